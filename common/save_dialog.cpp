@@ -1,0 +1,54 @@
+#include "save_dialog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+const QStringList kSaveDialogFilters = {
+    QStringLiteral("CSV file (*.csv)"), QStringLiteral("Text files (*.txt)"),
+    QStringLiteral("Screenshot (*.png)"), QStringLiteral("All files (*)")};
+
+std::optional<QString> QtSaveDialogSeam::AskFileName(QWidget* parent,
+                                                     const SaveDialogState& state) {
+  const int index = qBound(1, state.filterIndex, static_cast<int>(kSaveDialogFilters.size()));
+  QString selected = kSaveDialogFilters.at(index - 1);
+  const QString start = state.initialDir.isEmpty()
+                            ? state.fileName
+                            : QDir(state.initialDir).filePath(QFileInfo(state.fileName).fileName());
+  const QString path = QFileDialog::getSaveFileName(parent, state.title, start,
+                                                    kSaveDialogFilters.join(QStringLiteral(";;")),
+                                                    &selected);
+  if (path.isEmpty()) return std::nullopt;
+  return path;
+}
+
+void QtSaveDialogSeam::ShowError(QWidget* parent, const QString& title, const QString& text) {
+  QMessageBox::warning(parent, title, text);
+}
+
+QString ProposedCsvName(const QDateTime& now) {
+  return QStringLiteral("FDmessages_") + now.toString(QStringLiteral("yyyyMMdd_HHmmss")) +
+         QStringLiteral(".csv");
+}
+
+QString ProposedTextName(const QDateTime& now) {
+  return now.toString(QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral(".txt");
+}
+
+std::optional<QString> SaveLinesWithRetry(QWidget* parent, SaveDialogSeam& seam,
+                                          SaveDialogState& state, const CsvLines& lines) {
+  for (;;) {
+    const std::optional<QString> path = seam.AskFileName(parent, state);
+    if (!path) return std::nullopt;
+    const QString absolute = QFileInfo(*path).absoluteFilePath();
+    state.fileName = absolute;
+    state.initialDir = QFileInfo(absolute).absolutePath();
+    const SaveResult result = WriteLinesToFile(QFile::encodeName(absolute).toStdString(), lines);
+    if (result.ok) return absolute;
+    seam.ShowError(parent, QStringLiteral("Save failed"),
+                   QStringLiteral("Unable to create file \"%1\": %2\n\nChoose another file or folder.")
+                       .arg(absolute, QString::fromStdString(result.error)));
+  }
+}

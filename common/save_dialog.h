@@ -1,0 +1,51 @@
+// The file-save dialog behind a seam, and the save step that keeps offering it
+// until the file is written or the user cancels.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "csv_log.h"
+
+class QWidget;
+
+// What the tools' one save dialog remembers between uses (and between runs).
+struct SaveDialogState {
+  QString title;
+  QString fileName;    // proposed, then the last chosen, file name
+  QString initialDir;  // folder the dialog opens in
+  int filterIndex = 1; // 1-based entry of kSaveDialogFilters
+};
+
+// "CSV file|*.csv|Text files|*.txt|Screenshot|*.png|All files|*" in Qt's form.
+extern const QStringList kSaveDialogFilters;
+
+// The dialog and the error box as one replaceable piece, so tests can answer them.
+class SaveDialogSeam {
+ public:
+  virtual ~SaveDialogSeam() = default;
+  // The chosen path, or nothing when the user cancels.
+  virtual std::optional<QString> AskFileName(QWidget* parent, const SaveDialogState& state) = 0;
+  virtual void ShowError(QWidget* parent, const QString& title, const QString& text) = 0;
+};
+
+// QFileDialog and QMessageBox.
+class QtSaveDialogSeam : public SaveDialogSeam {
+ public:
+  std::optional<QString> AskFileName(QWidget* parent, const SaveDialogState& state) override;
+  void ShowError(QWidget* parent, const QString& title, const QString& text) override;
+};
+
+// "FDmessages_yyyyMMdd_hhmmss.csv" for the given local time.
+QString ProposedCsvName(const QDateTime& now);
+// "yyyyMMdd_hhmmss.txt" for the given local time.
+QString ProposedTextName(const QDateTime& now);
+
+// Asks for a file and writes the lines there. A write that fails shows its
+// reason and asks again, so nothing is lost unless the user cancels. Returns
+// the written path, or nothing when the user cancelled. Updates the state's
+// file name and folder to the chosen ones.
+std::optional<QString> SaveLinesWithRetry(QWidget* parent, SaveDialogSeam& seam,
+                                          SaveDialogState& state, const CsvLines& lines);

@@ -1,0 +1,34 @@
+// The CSV recording of received frames: a header line, then one row per frame
+// with the seconds since connect and the frame bytes in hexadecimal.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "mav_def.h"
+
+using CsvLines = std::vector<std::string>;
+
+constexpr int kFcdemoCsvLastIndex = 50;
+constexpr int kGimcalCsvLastIndex = 79;
+
+// Clears the list and adds "Time;00;01;...;<lastIndex>".
+void CsvHeader(CsvLines& list, int lastIndex, const std::string& timeWord = "Time");
+
+// "<seconds with three decimals>;FD;..;<second checksum byte>".
+std::string CsvRow(uint8_t hdrLen, const TMavMessage& msg, uint64_t elapsedMs);
+
+// Appends the row of a received frame, timed from startTicks to nowTicks (ms).
+void CsvAddRow(CsvLines& list, uint8_t hdrLen, const TMavMessage& msg, uint64_t startTicks,
+               uint64_t nowTicks);
+
+struct SaveResult {
+  bool ok = false;
+  std::string error;  // the reason, for the user, when !ok
+};
+
+// Writes the lines, each ended by a line feed, to path. The text goes to a
+// temporary file beside the target that is renamed over it only when complete,
+// so a failed write never leaves a truncated file in place of an older one.
+SaveResult WriteLinesToFile(const std::string& path, const CsvLines& lines);
