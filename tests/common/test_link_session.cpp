@@ -1,0 +1,250 @@
+// The connect flow both windows share, driven through a real pseudo-terminal.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "frame_encoder.h"
+#include "link_session.h"
+#include "pty_pair.h"
+
+namespace {
+
+std::vector<uint8_t> Frame(uint32_t msgId, std::vector<uint8_t> payload) {
+  TMavMessage msg;
+  StartFrame(msg, static_cast<uint8_t>(payload.size()));
+  msg.Bytes[5] = 7;
+  msg.Bytes[6] = 154;
+  msg.Bytes[7] = msgId & 0xFF;
+  msg.Bytes[8] = (msgId >> 8) & 0xFF;
+  msg.Bytes[9] = (msgId >> 16) & 0xFF;
+  for (size_t i = 0; i < payload.size(); ++i) msg.Bytes[10 + i] = payload[i];
+  FinishFrame(msg, kMavHeaderLen, GetCrcExtra(static_cast<int32_t>(msgId)));
+  return {msg.Bytes.begin(), msg.Bytes.begin() + FrameSize(msg, kMavHeaderLen)};
+}
+
+// Answers the save dialog from a queue of paths; an empty entry cancels.
+class ScriptedSaveDialog : public SaveDialogSeam {
+ public:
+  QStringList answers;
+  QStringList proposed;
+  QStringList errors;
+  std::optional<QString> AskFileName(QWidget*, const SaveDialogState& state) override {
+    proposed << state.fileName;
+    if (answers.isEmpty() || answers.first().isEmpty()) {
+      if (!answers.isEmpty()) answers.removeFirst();
+      return std::nullopt;
+    }
+    return answers.takeFirst();
+  }
+  void ShowError(QWidget*, const QString&, const QString& text) override { errors << text; }
+};
+
+class FakeHost : public SessionHost {
+ public:
+  QString port;
+  QString status;
+  QString sent, received;
+  bool recording = true;
+  int timersRunning = 0;
+  int prepared = 0;
+  int loopsStarted = 0;
+  std::vector<uint32_t> handled;
+  ScriptedSaveDialog dialog;
+  SaveDialogState dialogState;
+
+  QString PortText() const override { return port; }
+  QString SpeedText() const override { return QStringLiteral("500000"); }
+  QString StatusText() const override { return status; }
+  void SetStatusText(const QString& text) override { status = text; }
+  void SetCounterTexts(const QString& s, const QString& r) override {
+    sent = s;
+    received = r;
+  }
+  void PrepareForConnect() override { ++prepared; }
+  void ReceiveLoopStarting() override { ++loopsStarted; }
+  void StartTimers() override { timersRunning = 1; }
+  void StopTimers() override { timersRunning = 0; }
+  void HandleFrame(const TMavMessage& msg) override { handled.push_back(msg.MsgId); }
+  bool RecordingTicked() const override { return recording; }
+  QString ConnectedWord() const override { return QStringLiteral("Connected"); }
+  QString DisconnectedWord() const override { return QStringLiteral("Disconnected"); }
+  QString SavedSuffix() const override { return QStringLiteral(" saved"); }
+  QString TimeWord() const override { return QStringLiteral("Time"); }
+  int CsvLastIndex() const override { return 3; }
+  QWidget* DialogParent() override { return nullptr; }
+  SaveDialogSeam& SaveDialog() override { return dialog; }
+  SaveDialogState& SaveDialogSettings() override { return dialogState; }
+};
+
+QStringList ReadLines(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
+  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  return lines;
+}
+
+}  // namespace
+
+class LinkSessionTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    pty_ = std::make_unique<PtyPair>();
+    QVERIFY(pty_->ok());
+    host_ = std::make_unique<FakeHost>();
+    host_->port = QString::fromStdString(pty_->slavePath());
+    session_ = std::make_unique<LinkSession<int32_t>>(*host_);
+  }
+  void cleanup() {
+    session_.reset();
+    host_.reset();
+    pty_.reset();
+  }
+
+  void missingDeviceReportsTheCauseAndOpensNothing() {
+    host_->port = QStringLiteral("/dev/does-not-exist-k75");
+    session_->Connect();
+    QCOMPARE(host_->status, QStringLiteral("Error: No such file or directory"));
+    QCOMPARE(host_->sent, QStringLiteral("0"));
+    QCOMPARE(host_->received, QStringLiteral("0"));
+    QVERIFY(!session_->link.PortConnected);
+    QVERIFY(!session_->Receiving());
+    QCOMPARE(host_->timersRunning, 0);
+    QVERIFY(host_->dialog.proposed.isEmpty());
+  }
+
+  void framesAreHandledRecordedCountedThenOfferedOnDisconnect() {
+    session_->Connect();
+    QCOMPARE(host_->status, QStringLiteral("Status: OK  -  Connected"));
+    QCOMPARE(host_->timersRunning, 1);
+    QCOMPARE(host_->loopsStarted, 1);
+
+    std::vector<uint8_t> stream = {0x00, 0x55};
+    for (auto part : {Frame(0, {1, 2, 3}), Frame(265, {4, 5, 6, 7}), Frame(3, {9})}) {
+      stream.insert(stream.end(), part.begin(), part.end());
+    }
+    QVERIFY(pty_->Write(stream));
+    // Id 3 is unlisted and was sent with a CRC_EXTRA of 0: valid as well.
+    QTRY_COMPARE(host_->handled.size(), size_t{3});
+    QCOMPARE(host_->handled, (std::vector<uint32_t>{0, 265, 3}));
+    QCOMPARE(session_->link.MsgsReceived, 3);
+
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("rec.csv"));
+    host_->dialog.answers << target;
+    session_->Disconnect();
+    QVERIFY(!session_->link.PortConnected);
+    QCOMPARE(host_->timersRunning, 0);
+    QCOMPARE(host_->received, QStringLiteral("R: 3"));
+    QCOMPARE(host_->dialog.proposed.size(), 1);
+    QVERIFY(host_->dialog.proposed.first().startsWith(QStringLiteral("FDmessages_")));
+    QCOMPARE(host_->status, target + QStringLiteral(" saved"));
+    const QStringList lines = ReadLines(target);
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines.at(0), QStringLiteral("Time;00;01;02;03"));
+    QVERIFY(lines.at(2).contains(QStringLiteral(";FD;04;00;00;00;07;9A;09;01;00;04;05;06;07;")));
+  }
+
+  void aFrameCutShortIsDroppedAndReceptionGoesOn() {
+    session_->Connect();
+    const std::vector<uint8_t> good = Frame(265, {1, 2, 3, 4});
+    // A frame that stops half way, then silence longer than a byte may be late.
+    QVERIFY(pty_->Write({good.begin(), good.begin() + 8}));
+    QTest::qWait(250);
+    QVERIFY(pty_->Write(good));
+    QTRY_COMPARE(host_->handled.size(), size_t{1});
+    QVERIFY(session_->link.PortConnected);
+    QCOMPARE(host_->status, QStringLiteral("Status: OK  -  Connected"));
+  }
+
+  void hangUpEndsTheConnectionWithTheErrorAndOffersTheRecording() {
+    session_->Connect();
+    QVERIFY(pty_->Write(Frame(0, {1})));
+    QTRY_COMPARE(host_->handled.size(), size_t{1});
+    host_->dialog.answers << QString();  // cancel
+    pty_->CloseMaster();
+    QTRY_VERIFY(!session_->link.PortConnected);
+    QTRY_VERIFY(!session_->Receiving());
+    QCOMPARE(host_->status, QStringLiteral("Error: I/O error"));
+    QCOMPARE(host_->timersRunning, 0);
+    QCOMPARE(host_->dialog.proposed.size(), 1);
+  }
+
+  void aFailedWriteShowsTheReasonAndAsksAgain() {
+    session_->Connect();
+    QVERIFY(pty_->Write(Frame(0, {1})));
+    QTRY_COMPARE(host_->handled.size(), size_t{1});
+    QTemporaryDir dir;
+    const QString good = dir.filePath(QStringLiteral("second.csv"));
+    host_->dialog.answers << dir.filePath(QStringLiteral("missing/first.csv")) << good;
+    session_->Disconnect();
+    QCOMPARE(host_->dialog.errors.size(), 1);
+    QVERIFY(host_->dialog.errors.first().contains(QStringLiteral("No such file or directory")));
+    QCOMPARE(ReadLines(good).size(), 2);
+    QCOMPARE(host_->status, good + QStringLiteral(" saved"));
+  }
+
+  void noPromptWithoutRowsOrWithRecordingOff() {
+    session_->Connect();
+    session_->Disconnect();  // header only
+    QVERIFY(host_->dialog.proposed.isEmpty());
+    QCOMPARE(host_->status, QStringLiteral("Disconnected"));
+
+    session_->Connect();
+    QVERIFY(pty_->Write(Frame(0, {1})));
+    QTRY_COMPARE(host_->handled.size(), size_t{1});
+    host_->recording = false;
+    session_->Disconnect();
+    QVERIFY(host_->dialog.proposed.isEmpty());
+  }
+
+  void sendingStepsTheSequenceOnlyWhileConnected() {
+    auto build = [](TMavMessage& msg, uint8_t seq) {
+      StartFrame(msg, 1);
+      msg.Bytes[4] = seq;
+      FinishFrame(msg, kMavHeaderLen, 50);
+    };
+    QVERIFY(!session_->SendBuilt(build));
+    QCOMPARE(session_->link.SeqNo, 0);
+    session_->Connect();
+    QVERIFY(session_->SendBuilt(build));
+    QVERIFY(session_->SendBuilt(build));
+    QCOMPARE(session_->link.SeqNo, 2);
+    QCOMPARE(session_->link.MsgsSent, 2);
+    const std::vector<uint8_t> out = pty_->Read(1000, 26);
+    QCOMPARE(out.size(), size_t{26});
+    QCOMPARE(out[4], uint8_t{0});
+    QCOMPARE(out[13 + 4], uint8_t{1});
+  }
+
+  void connectAgainStartsOverAndOffersBothRecordingsInnerFirst() {
+    session_->Connect();
+    QVERIFY(pty_->Write(Frame(0, {1})));
+    QTRY_COMPARE(host_->handled.size(), size_t{1});
+    session_->Connect();
+    QCOMPARE(host_->status, QStringLiteral("  -  Connected"));
+    QCOMPARE(session_->link.MsgsReceived, 0);
+    QVERIFY(pty_->Write(Frame(0, {2})));
+    QVERIFY(pty_->Write(Frame(0, {3})));
+    QTRY_COMPARE(host_->handled.size(), size_t{3});
+
+    QTemporaryDir dir;
+    const QString inner = dir.filePath(QStringLiteral("inner.csv"));
+    const QString outer = dir.filePath(QStringLiteral("outer.csv"));
+    host_->dialog.answers << inner << outer;
+    session_->Disconnect();
+    QCOMPARE(ReadLines(inner).size(), 3);
+    QCOMPARE(ReadLines(outer).size(), 2);
+  }
+
+ private:
+  std::unique_ptr<PtyPair> pty_;
+  std::unique_ptr<FakeHost> host_;
+  std::unique_ptr<LinkSession<int32_t>> session_;
+};
+
+QTEST_MAIN(LinkSessionTest)
+#include "test_link_session.moc"
