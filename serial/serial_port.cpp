@@ -120,15 +120,17 @@ void TSerialPort::Connect(const std::string& device) {
     SetError(errno);
     return;
   }
-  // flock also holds against root, whom TIOCEXCL lets through.
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    const int err = errno == EWOULDBLOCK ? EBUSY : errno;
+  // TIOCEXCL first: a file that is no terminal is refused before it is locked,
+  // so a shared non-terminal such as /dev/null never reports itself busy.
+  if (::ioctl(fd, TIOCEXCL) != 0) {
+    const int err = errno;
     ::close(fd);
     SetError(err);
     return;
   }
-  if (::ioctl(fd, TIOCEXCL) != 0) {
-    const int err = errno;
+  // flock also holds against root, whom TIOCEXCL lets through.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int err = errno == EWOULDBLOCK ? EBUSY : errno;
     ::close(fd);
     SetError(err);
     return;
