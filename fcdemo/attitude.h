@@ -1,0 +1,29 @@
+// The orientation the gimbal reports (MOUNT_ORIENTATION, id 265) and the
+// texts the window shows for it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "mav_def.h"
+
+constexpr uint32_t kMsgIdMountOrientation = 265;
+
+struct TAttitude {
+  double BootTime = 0;  // days since the gimbal booted
+  float Roll = 0;
+  float Pitch = 0;  // shown as "Tilt"
+  float Yaw = 0;    // shown as "Pan"
+  float YawAbsolute = 0;
+};
+
+// Reads the fields at their payload offsets whatever the received length:
+// readers give 0 beyond the payload, as senders trim trailing zeros.
+void DecodeMountOrientation(const TMavMessage& msg, uint8_t hdrLen, TAttitude& attitude);
+
+// "hh:nn:ss.zzz" of the time of day; whole days are dropped.
+std::string BootTimeText(double bootTimeDays);
+
+// Fixed decimals with a point whatever the locale; no "-0.00" for values that
+// round to zero.
+std::string AngleText(float degrees, int decimals);

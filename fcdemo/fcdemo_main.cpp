@@ -1,0 +1,475 @@
+#include "fcdemo_main.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QSettings>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QStyle>
+
+#include "fcdemo_texts.h"
+#include "tool_settings.h"
+#include "ui_fcdemo_main.h"
+
+using namespace fcdemo_text;
+
+namespace {
+constexpr int kCommandDelayMs = 100;  // heartbeat first, then the control stream
+constexpr int kDisplayRefreshMs = 40;
+constexpr int kDesignClientWidth = 985;
+constexpr int kUpperPanelWidth = 144;
+constexpr int kDesignChartWidth = 536;
+constexpr int kPanCentre = 2048;
+
+QIcon StandardIcon(QStyle::StandardPixmap pixmap) {
+  return QApplication::style()->standardIcon(pixmap);
+}
+// ImageList1: 0 close, 2 port scan, 3 connect, 4 disconnect, 5 the tab page.
+QIcon ImageListIcon(int index) {
+  switch (index) {
+    case 0:
+      return StandardIcon(QStyle::SP_DialogCloseButton);
+    case 2:
+      return StandardIcon(QStyle::SP_BrowserReload);
+    case 3:
+      return StandardIcon(QStyle::SP_MediaPlay);
+    case 4:
+      return StandardIcon(QStyle::SP_MediaStop);
+    case 5:
+      return StandardIcon(QStyle::SP_ComputerIcon);
+    default:
+      return {};
+  }
+}
+
+const char* WindowStateName(Qt::WindowStates state) {
+  if (state & Qt::WindowFullScreen) return "wsFullScreen";
+  if (state & Qt::WindowMaximized) return "wsMaximized";
+  if (state & Qt::WindowMinimized) return "wsMinimized";
+  return "wsNormal";
+}
+}  // namespace
+
+TForm1::TForm1(std::unique_ptr<SaveDialogSeam> saveDialog, QWidget* parent)
+    : QMainWindow(parent),
+      ui(std::make_unique<Ui::TForm1>()),
+      saveDialog_(saveDialog ? std::move(saveDialog) : std::make_unique<QtSaveDialogSeam>()),
+      session_(*this) {
+  ui->setupUi(this);
+
+  tiltModeItems_ = new QButtonGroup(this);
+  tiltModeItems_->addButton(ui->rbTiltA, 0);
+  tiltModeItems_->addButton(ui->rbTiltV, 1);
+  panModeItems_ = new QButtonGroup(this);
+  panModeItems_->addButton(ui->rbPanF, 0);
+  panModeItems_->addButton(ui->rbPanP, 1);
+  panModeItems_->addButton(ui->rbPanG, 2);
+
+  tiltChart_ = std::make_unique<LiveLineChart>(*ui->chTilt, QString::fromUtf8(kTilt),
+                                               QColor(0x80, 0x00, 0x80),
+                                               QStringLiteral("chTiltLineSeries1"));
+  panChart_ =
+      std::make_unique<LiveLineChart>(*ui->chPan, QString::fromUtf8(kPan), QColor(0x00, 0x80, 0x00),
+                                      QStringLiteral("chPanLineSeries1"));
+  rollChart_ = std::make_unique<LiveLineChart>(*ui->chRoll, QString::fromUtf8(kRoll),
+                                               QColor(0x00, 0x00, 0x80),
+                                               QStringLiteral("chRollLineSeries1"));
+
+  ui->gridAttitude->setColumnWidth(0, 127);
+  ui->gridAttitude->setColumnWidth(1, 128);
+  for (int row = 0; row < ui->gridAttitude->rowCount(); ++row) {
+    for (int column = 0; column < ui->gridAttitude->columnCount(); ++column) {
+      auto* cell = new QTableWidgetItem;
+      // The first row and column are headings, drawn like the grid's fixed cells.
+      if (row == 0 || column == 0) cell->setBackground(palette().button());
+      ui->gridAttitude->setItem(row, column, cell);
+    }
+  }
+  ui->cbPort->lineEdit()->setPlaceholderText(QString::fromUtf8(kPortPlaceholder));
+  ui->cbPort->lineEdit()->installEventFilter(this);
+  ui->centralwidget->installEventFilter(this);
+  ui->pcMain->setTabIcon(0, ImageListIcon(5));
+
+  timerFCHeartbeat.setObjectName(QStringLiteral("timerFCHeartbeat"));
+  timerFCHeartbeat.setInterval(1000);
+  timerFCCommand.setObjectName(QStringLiteral("timerFCCommand"));
+  timerFCCommand.setInterval(50);
+  // Coarse timers may fire up to 5% late; the gimbal expects a steady 50 ms.
+  timerFCHeartbeat.setTimerType(Qt::PreciseTimer);
+  timerFCCommand.setTimerType(Qt::PreciseTimer);
+  commandStart_.setSingleShot(true);
+  commandStart_.setTimerType(Qt::PreciseTimer);
+  commandStart_.setInterval(kCommandDelayMs);
+  displayRefresh_.setSingleShot(true);
+  displayRefresh_.setInterval(kDisplayRefreshMs);
+  connect(&timerFCHeartbeat, &QTimer::timeout, this, &TForm1::timerFCHeartbeatTimer);
+  connect(&timerFCCommand, &QTimer::timeout, this, &TForm1::timerFCCommandTimer);
+  connect(&commandStart_, &QTimer::timeout, &timerFCCommand, qOverload<>(&QTimer::start));
+  connect(&displayRefresh_, &QTimer::timeout, this, &TForm1::ShowAttitude);
+
+  SetUpStatusBar();
+  SetUpActions();
+  connect(ui->btnCenter, &QPushButton::clicked, this, &TForm1::btnCenterClick);
+  connect(ui->knPanControl, &QDial::valueChanged, this, &TForm1::knPanControlChange);
+
+  FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::SetUpStatusBar() {
+  for (int i = 0; i < 3; ++i) {
+    statusPanels_[i] = new QLabel(this);
+    statusPanels_[i]->setObjectName(QStringLiteral("StatusBar1Panel%1").arg(i));
+    if (i < 2) statusPanels_[i]->setFixedWidth(100);
+    ui->StatusBar1->addWidget(statusPanels_[i], i < 2 ? 0 : 1);
+  }
+}
+
+void TForm1::SetUpActions() {
+  ui->acConnect->setIcon(ImageListIcon(3));
+  ui->acDisconnect->setIcon(ImageListIcon(4));
+  ui->acClose->setIcon(ImageListIcon(0));
+  ui->acScanPorts->setIcon(ImageListIcon(2));
+  connect(ui->acConnect, &QAction::triggered, this, &TForm1::acConnectExecute);
+  connect(ui->acDisconnect, &QAction::triggered, this, &TForm1::acDisconnectExecute);
+  connect(ui->acClose, &QAction::triggered, this, &TForm1::acCloseExecute);
+  connect(ui->acScanPorts, &QAction::triggered, this, &TForm1::acScanPortsExecute);
+}
+
+void TForm1::FormCreate() {
+  session_.link.PortConnected = false;
+  setWindowTitle(QGuiApplication::applicationDisplayName() + QString::fromUtf8(kCaptionSeparator) +
+                 QString::fromUtf8(kVersion));
+  ui->cbSpeed->setEditText(QStringLiteral("500000"));
+
+  ui->cbSpeed->setToolTip(Tr(hntSpeed));
+  ui->cbPort->setToolTip(Tr(hntPort));
+  ui->acScanPorts->setText(Tr(capPort));
+  ui->acScanPorts->setToolTip(Tr(hntPort));
+  ui->acConnect->setText(Tr(capConnect));
+  ui->acConnect->setToolTip(Tr(hntConnect));
+  ui->acDisconnect->setText(Tr(capDisconnect));
+  ui->acDisconnect->setToolTip(Tr(hntDisconnect));
+  ui->acClose->setText(Tr(capClose));
+  // The buttons take text, icon and hint from their actions; btnClose then
+  // gets a hint of its own.
+  ui->btnConnect->setDefaultAction(ui->acConnect);
+  ui->btnDisconnect->setDefaultAction(ui->acDisconnect);
+  ui->btnClose->setDefaultAction(ui->acClose);
+  ui->btnClose->setToolTip(Tr(hntClose));
+  ui->btnCenter->setText(Tr(capCenter));
+  ui->btnCenter->setToolTip(Tr(hntCenter));
+  ui->StatusBar1->setToolTip(Tr(hntStatusBar));
+  ui->tbTiltControl->setToolTip(Tr(hntTiltControl));
+  ui->rgTiltMode->setToolTip(Tr(hntTiltMode));
+  ui->rgPanMode->setToolTip(Tr(hntPanMode));
+  ui->knPanControl->setToolTip(Tr(hntPanControl));
+  ui->cbRecord->setText(Tr(capRecord));
+  ui->cbRecord->setToolTip(Tr(hntRecord));
+  ui->pcMain->setTabText(ui->pcMain->indexOf(ui->tsFC), Tr(capTsFc));
+  ui->lblBootTime->setText(Tr(capBootTime));
+  ui->lblBootTime->setToolTip(Tr(hntBootTime));
+
+  ui->lblBootTimeOut->clear();
+
+  QTableWidget& grid = *ui->gridAttitude;
+  grid.item(0, 0)->setText(QString::fromUtf8(kGridCorner));
+  grid.item(0, 1)->setText(Tr(rsValue) + QString::fromUtf8(kDegreeSuffix));
+  grid.item(1, 0)->setText(QString::fromUtf8(kTilt));
+  grid.item(2, 0)->setText(QString::fromUtf8(kPan));
+  grid.item(3, 0)->setText(QString::fromUtf8(kRoll));
+}
+
+// --- stored properties -----------------------------------------------------
+
+void TForm1::ReadStoredProperties() {
+  const std::unique_ptr<QSettings> settings = OpenToolSettings(QStringLiteral("fcdemo"));
+  const QSettings& s = *settings;
+  auto has = [&s](const char* key) { return s.contains(QLatin1String(key)); };
+  auto intValue = [&s](const char* key, int fallback) {
+    bool ok = false;
+    const int value = s.value(QLatin1String(key)).toInt(&ok);
+    return ok ? value : fallback;
+  };
+
+  if (has("cbPort.Text")) ui->cbPort->setEditText(s.value("cbPort.Text").toString());
+  if (has("cbRecord.Checked")) ui->cbRecord->setChecked(s.value("cbRecord.Checked").toBool());
+  if (has("cbSpeed.Text")) ui->cbSpeed->setEditText(s.value("cbSpeed.Text").toString());
+
+  QRect bounds = geometry();
+  bounds.setHeight(intValue("Height", bounds.height()));
+  bounds.moveLeft(intValue("Left", bounds.left()));
+  bounds.moveTop(intValue("Top", bounds.top()));
+  bounds.setWidth(intValue("Width", bounds.width()));
+  setGeometry(bounds);
+
+  if (has("knPanControl.Position")) {
+    {
+      // The label follows whether or not the position differs from the design one.
+      const QSignalBlocker quiet(ui->knPanControl);
+      ui->knPanControl->setValue(intValue("knPanControl.Position", ui->knPanControl->value()));
+    }
+    knPanControlChange();
+  }
+  if (QAbstractButton* item = panModeItems_->button(intValue("rgPanMode.ItemIndex", -1))) {
+    item->setChecked(true);
+  }
+  if (QAbstractButton* item = tiltModeItems_->button(intValue("rgTiltMode.ItemIndex", -1))) {
+    item->setChecked(true);
+  }
+  if (has("SaveDialog1.FileName"))
+    SaveDialog1.fileName = s.value("SaveDialog1.FileName").toString();
+  if (has("SaveDialog1.InitialDir")) {
+    SaveDialog1.initialDir = s.value("SaveDialog1.InitialDir").toString();
+  }
+  const QString state = s.value("WindowState").toString();
+  // A window that was closed minimised comes back in its normal state.
+  if (state == QLatin1String("wsMaximized")) setWindowState(Qt::WindowMaximized);
+  if (state == QLatin1String("wsFullScreen")) setWindowState(Qt::WindowFullScreen);
+  if (has("tbTiltControl.Position")) {
+    ui->tbTiltControl->setValue(intValue("tbTiltControl.Position", ui->tbTiltControl->value()));
+  }
+}
+
+void TForm1::WriteStoredProperties() {
+  const std::unique_ptr<QSettings> settings = OpenToolSettings(QStringLiteral("fcdemo"));
+  QSettings& s = *settings;
+  // The normal bounds, also while maximised, so the window can come back to them.
+  const QRect bounds =
+      windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)
+          ? normalGeometry()
+          : geometry();
+  s.setValue("cbPort.Text", ui->cbPort->currentText());
+  s.setValue("cbRecord.Checked", ui->cbRecord->isChecked());
+  s.setValue("cbSpeed.Text", ui->cbSpeed->currentText());
+  s.setValue("Height", bounds.height());
+  s.setValue("knPanControl.Position", ui->knPanControl->value());
+  s.setValue("Left", bounds.left());
+  s.setValue("rgPanMode.ItemIndex", PanModeItem());
+  s.setValue("rgTiltMode.ItemIndex", TiltModeItem());
+  s.setValue("SaveDialog1.FileName", SaveDialog1.fileName);
+  s.setValue("SaveDialog1.InitialDir", SaveDialog1.initialDir);
+  s.setValue("Top", bounds.top());
+  s.setValue("Width", bounds.width());
+  s.setValue("WindowState", QLatin1String(WindowStateName(windowState())));
+  s.setValue("tbTiltControl.Position", ui->tbTiltControl->value());
+  s.sync();
+}
+
+void TForm1::SetPortText(const QString& path) {
+  ui->cbPort->setEditText(path);
+}
+
+// --- window events ---------------------------------------------------------
+
+void TForm1::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+}
+
+void TForm1::FormActivate() {
+  StopTimers();
+  acScanPortsExecute();
+  ui->btnConnect->setFocus();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  session_.CloseForExit();
+  WriteStoredProperties();
+  event->accept();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ui->cbPort->lineEdit() && event->type() == QEvent::MouseButtonDblClick) {
+    cbPortDblClick();
+  } else if (watched == ui->centralwidget && event->type() == QEvent::Resize) {
+    LayOutForm();
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+// The panel keeps the left edge, the page control the rest; the charts keep
+// their distance to the right edge as the window grows.
+void TForm1::LayOutForm() {
+  const QSize client = ui->centralwidget->size();
+  ui->upperPanel->setGeometry(0, 0, kUpperPanelWidth, client.height());
+  ui->pcMain->setGeometry(kUpperPanelWidth, 0, client.width() - kUpperPanelWidth, client.height());
+  const int chartWidth = kDesignChartWidth + client.width() - kDesignClientWidth;
+  for (QWidget* chart : {static_cast<QWidget*>(ui->chTilt), static_cast<QWidget*>(ui->chPan),
+                         static_cast<QWidget*>(ui->chRoll)}) {
+    chart->resize(chartWidth, chart->height());
+  }
+}
+
+// --- actions and controls --------------------------------------------------
+
+void TForm1::acConnectExecute() {
+  session_.Connect();
+}
+
+void TForm1::acDisconnectExecute() {
+  session_.Disconnect();
+}
+
+void TForm1::acCloseExecute() {
+  close();
+}
+
+void TForm1::acScanPortsExecute() {
+  const QStringList existing = ExistingPortEntries(*ui->cbPort);
+  if (!existing.isEmpty()) SetStatusText(existing.last());
+}
+
+void TForm1::btnCenterClick() {
+  ui->knPanControl->setValue(kPanCentre);
+}
+
+void TForm1::cbPortDblClick() {
+  acScanPortsExecute();
+}
+
+void TForm1::knPanControlChange() {
+  ui->lblPanControl->setText(
+      QString::number(KnobToPan(static_cast<uint16_t>(ui->knPanControl->value()))));
+}
+
+int TForm1::TiltModeItem() const {
+  return tiltModeItems_->checkedId();
+}
+
+int TForm1::PanModeItem() const {
+  return panModeItems_->checkedId();
+}
+
+GimbalControls TForm1::Controls() const {
+  return {PanModeItem(), TiltModeItem(), ui->knPanControl->value(), ui->tbTiltControl->value()};
+}
+
+// --- timers ----------------------------------------------------------------
+
+void TForm1::timerFCHeartbeatTimer() {
+  session_.SendBuilt([](TMavMessage& msg, uint8_t seq) { BuildFCHeartbeatFrame(msg, seq); });
+  session_.ShowCounters();
+}
+
+void TForm1::timerFCCommandTimer() {
+  session_.SendBuilt(
+      [this](TMavMessage& msg, uint8_t seq) { BuildGimbalControlFrame(Controls(), msg, seq); });
+}
+
+void TForm1::StartTimers() {
+  timerFCHeartbeat.start();
+  commandStart_.start();
+}
+
+void TForm1::StopTimers() {
+  timerFCHeartbeat.stop();
+  commandStart_.stop();
+  timerFCCommand.stop();
+}
+
+// --- received orientation --------------------------------------------------
+
+void TForm1::HandleFrame(const TMavMessage& msg) {
+  if (msg.MsgId != kMsgIdMountOrientation) return;
+  DecodeMountOrientation(msg, kMavHeaderLen, Attitude);
+  // x: the valid frames of any id received before this one.
+  PlotAttitude(static_cast<double>(session_.link.MsgsReceived));
+  if (!displayRefresh_.isActive()) displayRefresh_.start();
+}
+
+void TForm1::PlotAttitude(double x) {
+  tiltChart_->Append(x, Attitude.Pitch);
+  panChart_->Append(x, Attitude.Yaw);
+  rollChart_->Append(x, Attitude.Roll);
+}
+
+void TForm1::ShowAttitude() {
+  ui->lblBootTimeOut->setText(QString::fromStdString(BootTimeText(Attitude.BootTime)));
+  QTableWidget& grid = *ui->gridAttitude;
+  grid.item(1, 1)->setText(QString::fromStdString(AngleText(Attitude.Pitch, 2)));
+  grid.item(2, 1)->setText(QString::fromStdString(AngleText(Attitude.Yaw, 2)));
+  grid.item(3, 1)->setText(QString::fromStdString(AngleText(Attitude.Roll, 3)));
+  tiltChart_->Redraw();
+  panChart_->Redraw();
+  rollChart_->Redraw();
+}
+
+// --- SessionHost -----------------------------------------------------------
+
+QString TForm1::PortText() const {
+  return ui->cbPort->currentText();
+}
+
+QString TForm1::SpeedText() const {
+  return ui->cbSpeed->currentText();
+}
+
+QString TForm1::StatusText() const {
+  return statusPanels_[2]->text();
+}
+
+void TForm1::SetStatusText(const QString& text) {
+  statusPanels_[2]->setText(text);
+}
+
+void TForm1::SetCounterTexts(const QString& sent, const QString& received) {
+  statusPanels_[0]->setText(sent);
+  statusPanels_[1]->setText(received);
+}
+
+void TForm1::PrepareForConnect() {
+  // What the last connection reported is shown before the charts start over.
+  if (displayRefresh_.isActive()) {
+    displayRefresh_.stop();
+    ShowAttitude();
+  }
+  tiltChart_->Clear();
+  panChart_->Clear();
+  rollChart_->Clear();
+}
+
+void TForm1::ReceiveLoopStarting() {
+  Attitude = TAttitude{};
+}
+
+bool TForm1::RecordingTicked() const {
+  return ui->cbRecord->isChecked();
+}
+
+QString TForm1::ConnectedWord() const {
+  return Tr(rsConnected);
+}
+
+QString TForm1::DisconnectedWord() const {
+  return Tr(rsDisconnected);
+}
+
+QString TForm1::SavedSuffix() const {
+  return Tr(rsSaved);
+}
+
+QString TForm1::TimeWord() const {
+  return Tr(rsTime);
+}
+
+int TForm1::CsvLastIndex() const {
+  return kFcdemoCsvLastIndex;
+}
+
+QWidget* TForm1::DialogParent() {
+  return this;
+}
+
+SaveDialogSeam& TForm1::SaveDialog() {
+  return *saveDialog_;
+}
+
+SaveDialogState& TForm1::SaveDialogSettings() {
+  return SaveDialog1;
+}

@@ -1,0 +1,54 @@
+#include "fcdemo_texts.h"
+
+namespace fcdemo_text {
+
+QString Tr(const TextEntry& entry) {
+  return TranslatedText(entry.id, entry.english);
+}
+
+const TextEntry capTsFc{QT_TRID_NOOP("fcdemo_main.captsfc"), "Demo: Control a M16/K75"};
+const TextEntry capBootTime{QT_TRID_NOOP("fcdemo_main.capboottime"), "Time since boot"};
+const TextEntry hntBootTime{QT_TRID_NOOP("fcdemo_main.hntboottime"),
+                            "Time since boot of the device"};
+const TextEntry capPort{QT_TRID_NOOP("fcdemo_main.capport"), "Scan USB ports..."};
+const TextEntry hntPort{QT_TRID_NOOP("fcdemo_main.hntport"),
+                        "In case of connection Problems unplug and plug USB cable.\n"
+                        "Double click to update port list."};
+const TextEntry capConnect{QT_TRID_NOOP("fcdemo_main.capconnect"), "Connect"};
+const TextEntry hntConnect{QT_TRID_NOOP("fcdemo_main.hntconnect"), "Connect to selected USB port"};
+const TextEntry capDisconnect{QT_TRID_NOOP("fcdemo_main.capdisconnect"), "Disconnect"};
+const TextEntry hntDisconnect{QT_TRID_NOOP("fcdemo_main.hntdisconnect"),
+                              "Disonnect UART from USB port"};
+const TextEntry hntSpeed{QT_TRID_NOOP("fcdemo_main.hntspeed"),
+                         "Select baud rate. Default 115200 shoult work for drone and camera."};
+const TextEntry capRecord{QT_TRID_NOOP("fcdemo_main.caprecord"), "Record CSV"};
+const TextEntry hntRecord{QT_TRID_NOOP("fcdemo_main.hntrecord"),
+                          "Record the received data messages to a CSV file in hexa-decimal format"};
+const TextEntry capCenter{QT_TRID_NOOP("fcdemo_main.capcenter"), "Center"};
+const TextEntry hntCenter{QT_TRID_NOOP("fcdemo_main.hntcenter"), "Set to neutral position"};
+const TextEntry hntTiltControl{QT_TRID_NOOP("fcdemo_main.hnttiltcontrol"), "Camera tilt"};
+const TextEntry hntTiltMode{QT_TRID_NOOP("fcdemo_main.hnttiltmode"), "Tilt mode: Angle / Velocity"};
+const TextEntry hntPanMode{QT_TRID_NOOP("fcdemo_main.hntpanmode"),
+                           "Pan mode: Follow / Pan controllable / Global"};
+const TextEntry hntPanControl{QT_TRID_NOOP("fcdemo_main.hntpancontrol"), "Pan control"};
+const TextEntry capClose{QT_TRID_NOOP("fcdemo_main.capclose"), "Close"};
+const TextEntry hntClose{QT_TRID_NOOP("fcdemo_main.hntclose"), "Disconnect and quit"};
+const TextEntry hntStatusBar{QT_TRID_NOOP("fcdemo_main.hntstatusbar"),
+                             "Number messages sent | Number messages received | Status"};
+const TextEntry rsSaved{QT_TRID_NOOP("fcdemo_main.rssaved"), " saved"};
+const TextEntry rsDisconnected{QT_TRID_NOOP("fcdemo_main.rsdisconnected"), "Disconnected"};
+const TextEntry rsConnected{QT_TRID_NOOP("fcdemo_main.rsconnected"), "Connected"};
+const TextEntry rsTime{QT_TRID_NOOP("fcdemo_main.rstime"), "Time"};
+const TextEntry rsValue{QT_TRID_NOOP("fcdemo_main.rsvalue"), "Value"};
+
+const char* const kApplicationTitle = "K75 Demo";
+const char* const kVersion = "V0.5 2025-03-11";
+const char* const kCaptionSeparator = "  ";
+const char* const kPortPlaceholder = "Serial port";
+const char* const kGridCorner = "Gimbal";
+const char* const kDegreeSuffix = " [\u00B0]";
+const char* const kTilt = "Tilt";
+const char* const kPan = "Pan";
+const char* const kRoll = "Roll";
+
+}  // namespace fcdemo_text

@@ -1,0 +1,52 @@
+// Every text fcdemo shows: the translatable ones under their translation ids
+// (a translation replaces them by id), then the fixed ones.
+#pragma once
+
+#include <QString>
+
+#include "translated_text.h"
+
+namespace fcdemo_text {
+
+QString Tr(const TextEntry& entry);
+
+extern const TextEntry capTsFc;
+extern const TextEntry capBootTime;
+extern const TextEntry hntBootTime;
+extern const TextEntry capPort;
+extern const TextEntry hntPort;
+extern const TextEntry capConnect;
+extern const TextEntry hntConnect;
+extern const TextEntry capDisconnect;
+extern const TextEntry hntDisconnect;
+extern const TextEntry hntSpeed;
+extern const TextEntry capRecord;
+extern const TextEntry hntRecord;
+extern const TextEntry capCenter;
+extern const TextEntry hntCenter;
+extern const TextEntry hntTiltControl;
+extern const TextEntry hntTiltMode;
+extern const TextEntry hntPanMode;
+extern const TextEntry hntPanControl;
+extern const TextEntry capClose;
+extern const TextEntry hntClose;
+extern const TextEntry hntStatusBar;
+extern const TextEntry rsSaved;
+extern const TextEntry rsDisconnected;
+extern const TextEntry rsConnected;
+extern const TextEntry rsTime;
+extern const TextEntry rsValue;
+
+// Not translated.
+extern const char* const kApplicationTitle;  // "K75 Demo"
+extern const char* const kVersion;
+extern const char* const kCaptionSeparator;  // between title and version
+extern const char* const kPortPlaceholder;
+extern const char* const kGridCorner;
+extern const char* const kDegreeSuffix;
+// Grid row headings and chart titles.
+extern const char* const kTilt;
+extern const char* const kPan;
+extern const char* const kRoll;
+
+}  // namespace fcdemo_text
