@@ -16,8 +16,9 @@ TMavMessage MavInit() { return TMavMessage{}; }
 uint16_t CrcCalculate(const TMavMessage& msg, uint8_t hdrLen, uint8_t first, bool addExtra,
                       uint8_t extra) {
   uint16_t crc = 0xFFFF;
-  const int last = msg.Len + hdrLen - 1;
-  for (int i = first; i <= last && i < kMavMaxFrame; ++i) CrcAccumulate(msg.Bytes[i], crc);
+  // One bound for the loop: the decoder spends most of its time here.
+  const int last = std::min(msg.Len + hdrLen - 1, kMavMaxFrame - 1);
+  for (int i = first; i <= last; ++i) CrcAccumulate(msg.Bytes[i], crc);
   if (addExtra) CrcAccumulate(extra, crc);
   return crc;
 }
