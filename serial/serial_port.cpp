@@ -328,6 +328,9 @@ void TSerialPort::CloseSocket() {
     ::tcflush(fd_, TCIOFLUSH);
     const int lines = TIOCM_DTR | TIOCM_RTS;
     ::ioctl(fd_, TIOCMBIC, &lines);
+    // A pseudo-terminal outlives our close and would otherwise stay exclusive,
+    // refusing every later open but root's.
+    ::ioctl(fd_, TIOCNXCL);
     ::close(fd_);
     fd_ = -1;
   }
