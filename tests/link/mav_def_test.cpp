@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -73,7 +73,7 @@ TEST(CrcCheck, ComparesWithTheTwoBytesBehindThePayload) {
                                      0x0D, 0x0C, 0x1D, 0x03, 0x03, 0x4E, 0x84};
   TMavMessage msg;
   msg.Len = 9;
-  std::memcpy(msg.Bytes.data(), wire.data(), wire.size());
+  std::copy(wire.begin(), wire.end(), msg.Bytes.begin());
   EXPECT_TRUE(CrcCheck(msg, kMavHeaderLen, 1, true, 50));
   EXPECT_FALSE(CrcCheck(msg, kMavHeaderLen, 1, true, 51));
   msg.Bytes[20] ^= 0x80;
@@ -144,7 +144,7 @@ TMavMessage RecordWithStaleTail(const std::vector<uint8_t>& front, uint16_t len)
   TMavMessage msg;
   msg.Len = len;
   for (size_t i = kMavHeaderLen + len; i < msg.Bytes.size(); ++i) msg.Bytes[i] = 0xEE;
-  std::memcpy(msg.Bytes.data(), front.data(), front.size());
+  std::copy(front.begin(), front.end(), msg.Bytes.begin());
   return msg;
 }
 
