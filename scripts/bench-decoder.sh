@@ -46,8 +46,10 @@ measure() {
   echo "$instructions $bytes"
 }
 
-read -r ir_short bytes_short < <(measure "$short_frames")
-read -r ir_long bytes_long < <(measure "$long_frames")
+short=$(measure "$short_frames")
+long=$(measure "$long_frames")
+read -r ir_short bytes_short <<<"$short"
+read -r ir_long bytes_long <<<"$long"
 
 awk -v irs="$ir_short" -v irl="$ir_long" -v bs="$bytes_short" -v bl="$bytes_long" -v budget="$budget" '
   BEGIN {
