@@ -67,10 +67,16 @@ SaveResult WriteLinesToFile(const std::string& path, const CsvLines& lines) {
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) return Failure(errno);
 
-  // mkstemp creates the file private; give it the mode a plain create would.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
+  // mkstemp creates the file private; give it the mode of the file it replaces,
+  // or the one a plain create would.
+  struct stat old;
+  if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+    ::fchmod(fd, old.st_mode & 07777);
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+  }
 
   std::string buffer;
   int err = 0;
