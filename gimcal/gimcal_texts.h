@@ -1,0 +1,56 @@
+// Every text gimcal shows, in one place: the translatable ones keyed by id
+// (a translation replaces them), and the few fixed ones.
+#pragma once
+
+#include <QString>
+
+#include "translated_text.h"
+
+namespace gimcal_texts {
+
+extern const TextEntry hntclose;
+extern const TextEntry caprecord;
+extern const TextEntry hntrecord;
+extern const TextEntry capsavetext;
+extern const TextEntry hntsavetext;
+extern const TextEntry capdeletetext;
+extern const TextEntry hntdeletetext;
+extern const TextEntry capport;
+extern const TextEntry hntport;
+extern const TextEntry capconnect;
+extern const TextEntry hntconnect;
+extern const TextEntry capdisconnect;
+extern const TextEntry hntdisconnect;
+extern const TextEntry hntspeed;
+extern const TextEntry capclose;
+extern const TextEntry capreboot;
+extern const TextEntry hntreboot;
+extern const TextEntry capwarning;
+extern const TextEntry hntpowercycle;
+extern const TextEntry captszmt;
+extern const TextEntry hntboottime;
+extern const TextEntry capversion;
+extern const TextEntry hntversion;
+extern const TextEntry hntpanelright;
+extern const TextEntry titsavetext;
+extern const TextEntry rssaved;
+extern const TextEntry rsdisconnected;
+extern const TextEntry rsconnected;
+extern const TextEntry rstime;
+extern const TextEntry hnttempcali;
+extern const TextEntry errnousbport;
+extern const TextEntry hntstatusbar;
+
+// Fixed texts, never translated.
+inline constexpr char kApplicationTitle[] = "K75 Gimbal calibration";
+inline constexpr char kVersion[] = "V1.0 2025-03-11";
+inline constexpr char kTitleSeparator[] = "  ";
+inline constexpr char kTempCaliSwitch[] = "-tc";
+inline constexpr char kLogoAddress[] = "https://mavlink.io/en/";
+
+}  // namespace gimcal_texts
+
+// The current text of an entry.
+inline QString Tr(const TextEntry& entry) {
+  return TranslatedText(entry.id, entry.english);
+}

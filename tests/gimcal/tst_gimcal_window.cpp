@@ -1,0 +1,778 @@
+// The calibration window on a pseudo-terminal: what it shows, what it puts on
+// the line, what it records and saves, and what it remembers between runs.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <deque>
+#include <optional>
+
+#include "frame_decoder.h"
+#include "gimcal_main.h"
+#include "gimcal_test_frames.h"
+#include "pty_pair.h"
+#include "text_log.h"
+#include "tool_settings.h"
+
+namespace {
+
+// Answers the save dialog from a list and notes what it was asked and shown.
+class FakeSaveDialog : public SaveDialogSeam {
+ public:
+  std::deque<std::optional<QString>> answers;
+  QList<SaveDialogState> asked;
+  QStringList errors;
+
+  std::optional<QString> AskFileName(QWidget*, const SaveDialogState& state) override {
+    asked << state;
+    if (answers.empty()) return std::nullopt;
+    std::optional<QString> answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+  void ShowError(QWidget*, const QString&, const QString& text) override { errors << text; }
+};
+
+// Receives the addresses the window asks the desktop to open.
+class UrlCatcher : public QObject {
+  Q_OBJECT
+ public:
+  QList<QUrl> opened;
+ public slots:
+  void open(const QUrl& url) { opened << url; }
+};
+
+QByteArray Bytes(const std::vector<uint8_t>& v) {
+  return QByteArray(reinterpret_cast<const char*>(v.data()), static_cast<int>(v.size()));
+}
+
+QByteArray Hex(const QByteArray& bytes) {
+  return bytes.toHex(' ').toUpper();
+}
+
+// Splits what the window wrote into frames by their length byte.
+QList<QByteArray> Frames(const std::vector<uint8_t>& line) {
+  QList<QByteArray> frames;
+  size_t at = 0;
+  while (at + 1 < line.size() && line[at] == 0xFD) {
+    const size_t size = line[at + 1] + 12u;
+    frames << Bytes(
+        std::vector<uint8_t>(line.begin() + at, line.begin() + std::min(line.size(), at + size)));
+    at += size;
+  }
+  return frames;
+}
+
+bool ChecksumRight(const QByteArray& frame) {
+  TMavMessage msg;
+  std::copy(frame.begin(), frame.end(), msg.Bytes.begin());
+  ValidateReceivedFrame(msg);
+  return msg.Valid;
+}
+
+QString FileText(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return QStringLiteral("<unreadable>");
+  return QString::fromUtf8(file.readAll());
+}
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+}  // namespace
+
+class TestGimcalWindow : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void startTexts_data();
+  void startTexts();
+  void powerGridHeadings();
+  void tempCaliPanel_data();
+  void tempCaliPanel();
+
+  void commandButtonFrames_data();
+  void commandButtonFrames();
+  void nothingSentWithoutPort();
+  void heartbeatThenPeriodicRequest();
+
+  void reportsReachDisplay_data();
+  void reportsReachDisplay();
+  void reconnectBlanksValues();
+  void countersCountValidFrames();
+  void connectFailure();
+  void disconnectWhileNotConnected();
+  void unplugEndsConnection();
+
+  void saveAndDeleteText();
+  void failedTextSaveOffersAgain();
+  void csvRecordingThroughDialog();
+  void csvNoPromptWithoutRows();
+
+  void zoomWithCtrlWheel();
+  void portScan();
+  void activationScansWhileDisconnected();
+  void logoOpensWebPage();
+
+  void firstRunDefaults();
+  void storedPropertiesRoundTrip();
+
+ private:
+  void Make(const QStringList& arguments = {QStringLiteral("gimcal")});
+  bool ConnectToPty();
+  template <class W>
+  W* Child(const char* name) {
+    return form->findChild<W*>(QLatin1String(name));
+  }
+  QString Cell(int row) const {
+    return form->findChild<QTableWidget*>(QStringLiteral("gridPower"))->item(row, 1)->text();
+  }
+  QStringList LogLines() const {
+    return form->findChild<TextLog*>(QStringLiteral("GIMBALtext"))->Lines();
+  }
+  QString Panel(int i) const {
+    return form->findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(i))->text();
+  }
+
+  std::unique_ptr<PtyPair> pty;
+  FakeSaveDialog dialog;
+  std::unique_ptr<TForm1> form;
+  QTemporaryDir files;
+};
+
+void TestGimcalWindow::init() {
+  QFile::remove(ToolSettingsPath(QStringLiteral("gimcal")));
+  pty = std::make_unique<PtyPair>();
+  QVERIFY(pty->ok());
+  dialog = FakeSaveDialog();
+}
+
+void TestGimcalWindow::cleanup() {
+  form.reset();
+  pty.reset();
+}
+
+void TestGimcalWindow::Make(const QStringList& arguments) {
+  form = std::make_unique<TForm1>(arguments);
+  form->SetSaveDialogSeam(&dialog);
+}
+
+bool TestGimcalWindow::ConnectToPty() {
+  form->SetPortText(QString::fromStdString(pty->slavePath()));
+  form->acConnectExecute();
+  return form->Session().link.PortConnected;
+}
+
+// ---- What the window shows at start ----
+
+void TestGimcalWindow::startTexts_data() {
+  QTest::addColumn<QString>("object");
+  QTest::addColumn<QByteArray>("property");
+  QTest::addColumn<QString>("expected");
+  auto row = [](const char* object, const char* property, const QString& expected) {
+    QTest::addRow("%s.%s", object, property)
+        << QString::fromLatin1(object) << QByteArray(property) << expected;
+  };
+  row("TForm1", "windowTitle", "K75 Gimbal calibration  V1.0 2025-03-11");
+  row("btnClose", "toolTip", "Disconnect and quit");
+  row("btnClose", "text", "Close");
+  row("cbRecord", "text", "Record CSV");
+  row("cbRecord", "toolTip",
+      "Record the received data messages to a CSV file in hexa-decimal format");
+  row("acSaveText", "text", "&Save text");
+  row("acSaveText", "toolTip", "Save list of text messages to text file");
+  row("acDeleteText", "text", "&Delete text");
+  row("acDeleteText", "toolTip", "Empty the text message list.");
+  row("acScanPorts", "text", "Scan USB ports...");
+  const QString portHint =
+      "In case of connection Problems unplug and plug USB cable.\nDouble click to update port "
+      "list.";
+  row("acScanPorts", "toolTip", portHint);
+  row("cbPort", "toolTip", portHint);
+  row("cbPort", "currentText", "/dev/ttyUSB0");
+  row("acConnect", "text", "Connect");
+  row("btnConnect", "toolTip", "Connect to selected USB port");
+  row("acDisconnect", "text", "Disconnect");
+  row("btnDisconnect", "toolTip", "Disonnect UART from USB port");
+  row("cbSpeed", "toolTip", "Select baud rate. Default 500000 shoult work the camera.");
+  row("cbSpeed", "currentText", "500000");
+  row("acClose", "text", "Close");
+  row("btnReboot", "text", "Reboot");
+  row("btnReboot", "toolTip", "Restart gimbal");
+  row("lblWarning", "text", "No warranty. You use this tool on your own risk!");
+  row("lblPowerCycle", "toolTip",
+      "Disconnect, switch off camera, wait a moment,\nswitch on camera and connect.");
+  row("lblPowerCycle", "text", "Power cycle cam");
+  row("lblBootTime", "text", "Boot time:");
+  row("lblBootTime", "toolTip", "Time since boot of the device");
+  row("lblGimbalBootTime", "text", "Time stamp");
+  row("Label1", "text", "M16 / K75");
+  row("btnVersion", "text", "SW versions");
+  row("btnVersion", "toolTip", "Read different software version from gimbal firmware");
+  row("btnMotorTest", "text", "Motor test");
+  row("btnVibration", "text", "Vibration test");
+  row("panelRight", "toolTip",
+      "Do gimbal calibration. Check manual. Process going from above to bottom.");
+  row("panelTempCali", "toolTip",
+      "This needs a special procedure. Do this only if you exactly know what you are doing!");
+  row("lblTempCali", "text", "IMU temp cali");
+  row("btnTempErs", "text", "ImuTempErs");
+  row("btnTempCali", "text", "ImuTempCali");
+  row("StatusBar1", "toolTip", "Number messages sent | Number messages received | Status");
+}
+
+void TestGimcalWindow::startTexts() {
+  QFETCH(QString, object);
+  QFETCH(QByteArray, property);
+  QFETCH(QString, expected);
+  Make();
+  QObject* target =
+      object == QLatin1String("TForm1") ? form.get() : form->findChild<QObject*>(object);
+  QVERIFY2(target != nullptr, qPrintable(object));
+  QCOMPARE(target->property(property.constData()).toString(), expected);
+}
+
+void TestGimcalWindow::powerGridHeadings() {
+  Make();
+  auto* tabs = Child<QTabWidget>("pcMain");
+  QCOMPARE(tabs->tabText(tabs->indexOf(Child<QWidget>("tsZMT"))),
+           QStringLiteral("Gimbal calibration K75"));
+  auto* grid = Child<QTableWidget>("gridPower");
+  QCOMPARE(grid->rowCount(), 11);
+  QCOMPARE(grid->columnCount(), 2);
+  const QStringList headings = {"Received data", "Angle_X",  "Angle_Y",    "Angle_Z",
+                                "Encode_P",      "Encode_R", "Encode_Y",   "",
+                                "Voltage",       "Current",  "Temperature"};
+  for (int row = 0; row < 11; ++row) {
+    QCOMPARE(grid->item(row, 0)->text(), headings.at(row));
+    QCOMPARE(grid->item(row, 1)->text(), row == 0 ? QStringLiteral("Value") : QString());
+    for (int column = 0; column < 2; ++column) {
+      QVERIFY(!(grid->item(row, column)->flags() & Qt::ItemIsEditable));
+    }
+  }
+  QCOMPARE(grid->columnWidth(0), 172);
+  QCOMPARE(grid->columnWidth(1), 92);
+  QCOMPARE(LogLines(), QStringList());
+  QCOMPARE(Child<QComboBox>("cbSpeed")->currentIndex(), -1);
+}
+
+void TestGimcalWindow::tempCaliPanel_data() {
+  QTest::addColumn<QStringList>("arguments");
+  QTest::addColumn<bool>("shown");
+  QTest::newRow("no argument") << QStringList{"gimcal"} << false;
+  QTest::newRow("-tc") << QStringList{"gimcal", "-tc"} << true;
+  QTest::newRow("-tc, then more") << QStringList{"gimcal", "-tc", "--port", "/dev/x"} << true;
+  QTest::newRow("capitals") << QStringList{"gimcal", "-TC"} << false;
+  QTest::newRow("second argument") << QStringList{"gimcal", "x", "-tc"} << false;
+  QTest::newRow("longer word") << QStringList{"gimcal", "-tcx"} << false;
+  QTest::newRow("with a blank") << QStringList{"gimcal", "-tc "} << false;
+}
+
+void TestGimcalWindow::tempCaliPanel() {
+  QFETCH(QStringList, arguments);
+  QFETCH(bool, shown);
+  Make(arguments);
+  QCOMPARE(!Child<QWidget>("panelTempCali")->isHidden(), shown);
+  QVERIFY(!Child<QWidget>("panelRight")->isHidden());
+}
+
+// ---- What goes on the line ----
+
+void TestGimcalWindow::commandButtonFrames_data() {
+  QTest::addColumn<QString>("button");
+  QTest::addColumn<int>("code");
+  QTest::addColumn<int>("presses");
+  QTest::addColumn<QByteArray>("lastChecksum");  // of the last frame, when known
+  QTest::newRow("YawEncErase") << "btnYawEncErs" << 13 << 6 << QByteArray("6E E9");
+  QTest::newRow("ZeroPhaseErs") << "btnZeroPhaseErs" << 17 << 2 << QByteArray();
+  QTest::newRow("AccErase") << "btnAccErase" << 19 << 2 << QByteArray();
+  QTest::newRow("FrontErase") << "btnFrontErs" << 21 << 2 << QByteArray();
+  QTest::newRow("YawEncCali") << "btnYawEncCali" << 12 << 2 << QByteArray();
+  QTest::newRow("PreFrontCali") << "btnPreFrontCali" << 15 << 2 << QByteArray();
+  QTest::newRow("ZeroPhaseCali") << "btnZeroPhaseCali" << 16 << 2 << QByteArray();
+  QTest::newRow("AccCali") << "btnAccCali" << 18 << 2 << QByteArray();
+  QTest::newRow("ImuTempErs") << "btnTempErs" << 10 << 2 << QByteArray();
+  QTest::newRow("ImuTempCali") << "btnTempCali" << 9 << 2 << QByteArray();
+  QTest::newRow("SW versions") << "btnVersion" << 24 << 1 << QByteArray("4B 3B");
+  QTest::newRow("Reboot") << "btnReboot" << 25 << 2 << QByteArray();
+  QTest::newRow("Motor test") << "btnMotorTest" << 30 << 2 << QByteArray();
+  QTest::newRow("Vibration test") << "btnVibration" << 32 << 2 << QByteArray();
+}
+
+void TestGimcalWindow::commandButtonFrames() {
+  QFETCH(QString, button);
+  QFETCH(int, code);
+  QFETCH(int, presses);
+  QFETCH(QByteArray, lastChecksum);
+  Make({"gimcal", "-tc"});
+  QVERIFY(ConnectToPty());
+  auto* target = form->findChild<QPushButton*>(button);
+  QVERIFY(target != nullptr);
+  for (int i = 0; i < presses; ++i) target->click();
+
+  const QList<QByteArray> frames = Frames(pty->Read(2000, 62u * presses));
+  QCOMPARE(frames.size(), presses);
+  for (int i = 0; i < presses; ++i) {
+    const QByteArray& frame = frames.at(i);
+    QCOMPARE(frame.size(), 62);
+    const QByteArray header = QByteArray::fromHex("FD3200000001008A1300");
+    QCOMPARE(Hex(frame.left(4)), Hex(header.left(4)));
+    QCOMPARE(int(uint8_t(frame.at(4))), i);  // from 0 after connect, one up per frame
+    QCOMPARE(Hex(frame.mid(5, 5)), Hex(header.mid(5)));
+    QCOMPARE(int(uint8_t(frame.at(10))), code);
+    QCOMPARE(frame.mid(11, 49), QByteArray(49, '\0'));
+    QVERIFY(ChecksumRight(frame));
+  }
+  if (!lastChecksum.isEmpty()) QCOMPARE(Hex(frames.last().right(2)), lastChecksum);
+  QCOMPARE(form->Session().link.MsgsSent, uint64_t(presses));
+}
+
+void TestGimcalWindow::nothingSentWithoutPort() {
+  Make({"gimcal", "-tc"});
+  for (QPushButton* button : form->findChildren<QPushButton*>()) button->click();
+  form->timerK75CommandTimer();
+  form->timerK75HeartbeatTimer();
+  QCOMPARE(form->Session().link.MsgsSent, uint64_t(0));
+  QCOMPARE(int(form->Session().link.SeqNo), 0);
+  // The heartbeat tick shows the counters all the same.
+  QCOMPARE(Panel(0), QStringLiteral("S: 0"));
+  QCOMPARE(Panel(1), QStringLiteral("R: 0"));
+}
+
+void TestGimcalWindow::heartbeatThenPeriodicRequest() {
+  Make();
+  QVERIFY(!form->HeartbeatTimer().isActive());
+  QCOMPARE(form->HeartbeatTimer().interval(), 2000);
+  QCOMPARE(form->CommandTimer().interval(), 2000);
+  // Same pace, shorter, so the test waits less.
+  form->HeartbeatTimer().setInterval(100);
+  form->CommandTimer().setInterval(100);
+  QVERIFY(ConnectToPty());
+  QVERIFY(form->HeartbeatTimer().isActive());
+  QVERIFY(form->CommandTimer().isActive());
+
+  QList<QByteArray> frames;
+  QTRY_VERIFY((frames << Frames(pty->Read(50)), frames.size() >= 2));
+  QCOMPARE(Hex(frames.at(0)),
+           QByteArray("FD 09 00 00 00 01 00 00 00 00 00 00 00 00 00 00 00 00 03 5B DF"));
+  QCOMPARE(frames.at(1).size(), 62);
+  QCOMPARE(int(uint8_t(frames.at(1).at(10))), 254);
+  QCOMPARE(Hex(frames.at(1).right(2)), QByteArray("A2 ED"));
+  // Every heartbeat tick refreshes the counters.
+  QTRY_VERIFY(Panel(0).startsWith(QLatin1String("S: ")) && Panel(0) != QLatin1String("S: 0"));
+
+  form->acDisconnectExecute();
+  QVERIFY(!form->HeartbeatTimer().isActive());
+  QVERIFY(!form->CommandTimer().isActive());
+  QCOMPARE(Panel(2), QStringLiteral("Disconnected"));
+}
+
+// ---- What arrives and where it shows ----
+
+void TestGimcalWindow::reportsReachDisplay_data() {
+  QTest::addColumn<QByteArray>("frame");
+  QTest::addColumn<QStringList>("cells");  // value column, rows 1 to 10
+  QTest::addColumn<QString>("bootTime");
+  QTest::addColumn<QStringList>("log");
+  const auto frame = [](uint32_t id, const std::vector<uint8_t>& payload) {
+    return Bytes(WireBytes(MakeFrame(id, payload)));
+  };
+  const QStringList blank(10);
+  auto cells = [&](std::initializer_list<std::pair<int, QString>> values) {
+    QStringList c = blank;
+    for (const auto& [row, text] : values) c[row - 1] = text;
+    return c;
+  };
+  const QString degrees = QString::fromUtf8("\u00B0C");
+
+  QTest::newRow("power")
+      << frame(5002, Payload(50).U8(0, 6).U16(5, 1234).U16(9, 0).U16(11, 0x8000).U16(15, 32767))
+      << cells({{4, "-32768"}, {5, "0"}, {6, "32767"}, {8, "12.34V"}, {9, "0mA"}}) << QString()
+      << QStringList();
+  QTest::newRow("power cut after offset 10")
+      << frame(5002, Payload(50).U8(0, 6).U16(5, 5).U16(9, 65535).U16(11, 7).Cut(11))
+      << cells({{4, "0"}, {5, "0"}, {6, "0"}, {8, "0.05V"}, {9, "65535mA"}}) << QString()
+      << QStringList();
+  QTest::newRow("temperature") << frame(5002, Payload(50).U8(0, 5).U16(29, 2500))
+                               << cells({{10, "25.00" + degrees}}) << QString() << QStringList();
+  QTest::newRow("orientation")
+      << frame(265, Payload(20).U32(0, 4294967295u).F32(4, -12.3f).F32(8, 1.005f).F32(12, 0.5f))
+      << cells({{1, "1.00"}, {2, "-12.30"}, {3, "0.50"}}) << "17:02:47.295" << QStringList();
+  QTest::newRow("orientation cut after 12 bytes")
+      << frame(265, Payload(20).U32(0, 3723004).F32(4, 1).F32(8, 2).F32(12, 3).Cut(12))
+      << cells({{1, "2.00"}, {2, "1.00"}, {3, "0.00"}}) << "01:02:03.004" << QStringList();
+  QTest::newRow("orientation not finite")
+      << frame(265, Payload(20).F32(4, -kInf).F32(8, float(kNaN)).F32(12, kInf))
+      << cells({{1, "NaN"}, {2, "-Inf"}, {3, "Inf"}}) << "00:00:00.000" << QStringList();
+  QTest::newRow("text report") << frame(5002, Payload(20).U8(0, 254).Text(
+                                                  1, QByteArray("FW V1.2\r\nIMU\0 3", 15)))
+                               << blank << QString() << QStringList{"FW V1.2", "IMU 3"};
+  QTest::newRow("text report of the type byte only: one empty line")
+      << frame(5002, Payload(1).U8(0, 254)) << blank << QString() << QStringList{""};
+  QTest::newRow("text report from offset 9")
+      << frame(5002, Payload(16).U8(0, 14).Text(1, "skipped!gimbal")) << blank << QString()
+      << QStringList{"gimbal"};
+  QTest::newRow("unlisted id 30") << frame(30, Payload(28)) << blank << QString()
+                                  << QStringList{"Unknown message ID: 0x1E   = 30"};
+  QTest::newRow("unlisted id 4007") << frame(4007, Payload(10)) << blank << QString()
+                                    << QStringList{"Unknown message ID: 0xFA7   = 4007"};
+  QTest::newRow("unlisted type 7") << frame(5002, Payload(50).U8(0, 7)) << blank << QString()
+                                   << QStringList{"Unknown gimbal message type: 0x07   = 7"};
+  QTest::newRow("ignored type 30")
+      << frame(5002, Payload(50).U8(0, 30)) << blank << QString() << QStringList();
+  QTest::newRow("heartbeat") << frame(0, Payload(9).U8(8, 3)) << blank << QString()
+                             << QStringList();
+}
+
+void TestGimcalWindow::reportsReachDisplay() {
+  QFETCH(QByteArray, frame);
+  QFETCH(QStringList, cells);
+  QFETCH(QString, bootTime);
+  QFETCH(QStringList, log);
+  Make();
+  QVERIFY(ConnectToPty());
+  QVERIFY(pty->Write(std::vector<uint8_t>(frame.begin(), frame.end())));
+  QTRY_COMPARE(form->Session().link.MsgsReceived, uint64_t(1));
+  for (int row = 1; row <= 10; ++row) QCOMPARE(Cell(row), cells.at(row - 1));
+  QCOMPARE(Child<QLabel>("lblGimbalBootTime")->text(), bootTime);
+  QCOMPARE(LogLines(), log);
+}
+
+void TestGimcalWindow::reconnectBlanksValues() {
+  Make();
+  QVERIFY(ConnectToPty());
+  QVERIFY(pty->Write(WireBytes(MakeFrame(5002, Payload(50).U8(0, 6).U16(5, 1234)))));
+  QVERIFY(pty->Write(WireBytes(MakeFrame(265, Payload(20).U32(0, 1000)))));
+  QTRY_COMPARE(Cell(8), QStringLiteral("12.34V"));
+  QTRY_COMPARE(Child<QLabel>("lblGimbalBootTime")->text(), QStringLiteral("00:00:01.000"));
+  form->AppendGimbalText("old line");
+
+  form->acDisconnectExecute();
+  QCOMPARE(Cell(8), QStringLiteral("12.34V"));  // disconnecting leaves the values
+  QVERIFY(ConnectToPty());
+  for (int row = 1; row <= 10; ++row) QCOMPARE(Cell(row), QString());
+  QCOMPARE(form->findChild<QTableWidget*>("gridPower")->item(8, 0)->text(),
+           QStringLiteral("Voltage"));
+  QCOMPARE(Child<QLabel>("lblGimbalBootTime")->text(), QString());
+  QCOMPARE(LogLines(), QStringList());
+}
+
+void TestGimcalWindow::countersCountValidFrames() {
+  Make();
+  QVERIFY(ConnectToPty());
+  QCOMPARE(Panel(0), QStringLiteral("0"));
+  QCOMPARE(Panel(1), QStringLiteral("0"));
+  std::vector<uint8_t> corrupt = WireBytes(MakeFrame(5002, Payload(50).U8(0, 6)));
+  corrupt[20] ^= 0x01;
+  QVERIFY(pty->Write(WireBytes(MakeFrame(0, Payload(9)))));
+  QVERIFY(pty->Write(corrupt));
+  QVERIFY(pty->Write(WireBytes(MakeFrame(5002, Payload(50).U8(0, 2)))));
+  QVERIFY(pty->Write(WireBytes(MakeFrame(76, Payload(33)))));
+  QTRY_COMPARE(form->Session().link.MsgsReceived, uint64_t(3));
+  Child<QPushButton>("btnVersion")->click();
+  Child<QPushButton>("btnReboot")->click();
+  form->timerK75HeartbeatTimer();
+  QCOMPARE(Panel(0), QStringLiteral("S: 3"));
+  QCOMPARE(Panel(1), QStringLiteral("R: 3"));
+  QCOMPARE(LogLines(), QStringList());  // the corrupt power report showed nothing
+  QCOMPARE(Cell(8), QString());
+
+  form->acDisconnectExecute();
+  QCOMPARE(Panel(0), QStringLiteral("S: 3"));
+  QCOMPARE(Panel(1), QStringLiteral("R: 3"));
+}
+
+void TestGimcalWindow::connectFailure() {
+  Make();
+  form->AppendGimbalText("before");
+  form->SetPortText(files.filePath(QStringLiteral("no-such-tty")));
+  form->acConnectExecute();
+  QVERIFY(!form->Session().link.PortConnected);
+  QVERIFY2(Panel(2).startsWith(QLatin1String("Error: ")), qPrintable(Panel(2)));
+  QCOMPARE(Panel(0), QStringLiteral("0"));
+  QCOMPARE(Panel(1), QStringLiteral("0"));
+  QCOMPARE(LogLines(), QStringList());
+  QCOMPARE(Child<QLabel>("lblGimbalBootTime")->text(), QString());
+  QVERIFY(!form->HeartbeatTimer().isActive());
+  QCOMPARE(dialog.asked.size(), 0);
+}
+
+void TestGimcalWindow::disconnectWhileNotConnected() {
+  Make();
+  form->HeartbeatTimer().start();
+  form->acDisconnectExecute();
+  QVERIFY(!form->HeartbeatTimer().isActive());
+  QCOMPARE(Panel(2), QStringLiteral("Disconnected"));
+}
+
+void TestGimcalWindow::unplugEndsConnection() {
+  Make();
+  Child<QCheckBox>("cbRecord")->setChecked(true);
+  QVERIFY(ConnectToPty());
+  QVERIFY(pty->Write(WireBytes(MakeFrame(0, Payload(9)))));
+  QTRY_COMPARE(form->Session().link.MsgsReceived, uint64_t(1));
+  pty->CloseMaster();
+  QTRY_VERIFY(!form->Session().link.PortConnected);
+  QVERIFY2(Panel(2).startsWith(QLatin1String("Error: ")), qPrintable(Panel(2)));
+  QVERIFY(!form->HeartbeatTimer().isActive());
+  QVERIFY(!form->CommandTimer().isActive());
+  // The flow finishes as after Disconnect: the recording is offered.
+  QTRY_COMPARE(dialog.asked.size(), 1);
+  QCOMPARE(Panel(1), QStringLiteral("R: 1"));
+}
+
+// ---- The text log and the save dialog ----
+
+void TestGimcalWindow::saveAndDeleteText() {
+  Make();
+  form->AppendGimbalText("first");
+  form->AppendGimbalText("");
+  form->AppendGimbalText("third\nfourth");
+  const QString path = files.filePath(QStringLiteral("log.txt"));
+  dialog.answers = {path};
+  form->acSaveTextExecute();
+  QCOMPARE(dialog.asked.size(), 1);
+  const SaveDialogState& asked = dialog.asked.first();
+  QCOMPARE(asked.title, QStringLiteral("Save text messages..."));
+  QCOMPARE(asked.filterIndex, 2);
+  QVERIFY2(
+      QRegularExpression(QStringLiteral("^\\d{8}_\\d{6}\\.txt$")).match(asked.fileName).hasMatch(),
+      qPrintable(asked.fileName));
+  QCOMPARE(FileText(path), QStringLiteral("first\n\nthird\nfourth\n"));
+  QCOMPARE(Panel(2), QString());  // saving the text leaves the status alone
+
+  form->acDeleteTextExecute();
+  QCOMPARE(LogLines(), QStringList());
+  dialog.answers = {path};
+  form->acSaveTextExecute();
+  QCOMPARE(FileText(path), QString());
+}
+
+void TestGimcalWindow::failedTextSaveOffersAgain() {
+  Make();
+  form->AppendGimbalText("keep me");
+  const QString good = files.filePath(QStringLiteral("second.txt"));
+  dialog.answers = {files.filePath(QStringLiteral("missing/dir/first.txt")), good};
+  form->acSaveTextExecute();
+  QCOMPARE(dialog.asked.size(), 2);
+  QCOMPARE(dialog.errors.size(), 1);
+  QVERIFY2(dialog.errors.first().contains(QLatin1String("missing/dir/first.txt")),
+           qPrintable(dialog.errors.first()));
+  QCOMPARE(FileText(good), QStringLiteral("keep me\n"));
+}
+
+void TestGimcalWindow::csvRecordingThroughDialog() {
+  Make();
+  dialog.answers = {std::nullopt};
+  form->acSaveTextExecute();  // cancelled; the title stays with the dialog
+
+  Child<QCheckBox>("cbRecord")->setChecked(true);
+  QVERIFY(ConnectToPty());
+  QVERIFY(pty->Write(WireBytes(MakeFrame(0, Payload(9)))));
+  QVERIFY(pty->Write(WireBytes(MakeFrame(265, Payload(20).U32(0, 5)))));
+  QTRY_COMPARE(form->Session().link.MsgsReceived, uint64_t(2));
+  const QString path = files.filePath(QStringLiteral("rec.csv"));
+  dialog.answers = {files.filePath(QStringLiteral("missing/rec.csv")), path};
+  form->acDisconnectExecute();
+
+  QCOMPARE(dialog.asked.size(), 3);
+  const SaveDialogState& asked = dialog.asked.at(1);
+  QCOMPARE(asked.title, QStringLiteral("Save text messages..."));
+  QCOMPARE(asked.filterIndex, 1);
+  QVERIFY2(QRegularExpression(QStringLiteral("^FDmessages_\\d{8}_\\d{6}\\.csv$"))
+               .match(asked.fileName)
+               .hasMatch(),
+           qPrintable(asked.fileName));
+  QCOMPARE(dialog.errors.size(), 1);  // the first answer could not be written
+
+  const QStringList lines = FileText(path).split(QLatin1Char('\n'));
+  QCOMPARE(lines.size(), 4);  // header, two rows, nothing after the last line feed
+  QVERIFY(lines.at(0).startsWith(QLatin1String("Time;00;01;")));
+  QVERIFY(lines.at(0).endsWith(QLatin1String(";78;79")));
+  QVERIFY2(
+      QRegularExpression(QStringLiteral("^\\d+\\.\\d{3};FD;09;")).match(lines.at(1)).hasMatch(),
+      qPrintable(lines.at(1)));
+  QVERIFY2(
+      QRegularExpression(QStringLiteral("^\\d+\\.\\d{3};FD;14;")).match(lines.at(2)).hasMatch(),
+      qPrintable(lines.at(2)));
+  QCOMPARE(lines.at(3), QString());
+  QCOMPARE(Panel(2), QFileInfo(path).absoluteFilePath() + QStringLiteral(" saved"));
+}
+
+void TestGimcalWindow::csvNoPromptWithoutRows() {
+  Make();
+  Child<QCheckBox>("cbRecord")->setChecked(true);
+  QVERIFY(ConnectToPty());
+  form->acDisconnectExecute();
+  QCOMPARE(dialog.asked.size(), 0);
+  // The proposed name is set all the same.
+  QVERIFY(form->SaveDialogSettings().fileName.startsWith(QLatin1String("FDmessages_")));
+}
+
+// ---- Zoom, port scan, activation, logo ----
+
+void TestGimcalWindow::zoomWithCtrlWheel() {
+  Make();
+  form->show();
+  QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+  auto* log = Child<TextLog>("GIMBALtext");
+  for (int i = 0; i < 200; ++i) form->AppendGimbalText("line");
+  log->verticalScrollBar()->setValue(0);
+  const int base = qRound(QFontInfo(log->font()).pointSizeF());
+  QVERIFY(base > 2);
+
+  auto wheel = [&](int notches, Qt::KeyboardModifiers modifiers) {
+    QWheelEvent event(QPointF(20, 20), log->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(),
+                      QPoint(0, 120 * notches), Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(log->viewport(), &event);
+  };
+  wheel(1, Qt::ControlModifier);
+  QCOMPARE(log->font().pointSize(), base + 1);
+  wheel(1, Qt::ControlModifier | Qt::ShiftModifier);  // other keys do not matter
+  QCOMPARE(log->font().pointSize(), base + 2);
+  wheel(-1, Qt::NoModifier);
+  QCOMPARE(log->font().pointSize(), base + 2);
+  // Not swallowed: the log scrolled down as well.
+  QVERIFY(log->verticalScrollBar()->value() > 0);
+  for (int i = 0; i < 3; ++i) wheel(-1, Qt::ControlModifier);
+  QCOMPARE(log->font().pointSize(), base - 1);
+  for (int i = 0; i < base + 5; ++i) wheel(-1, Qt::ControlModifier);
+  QCOMPARE(log->font().pointSize(), 1);  // the smallest size that can be drawn
+  wheel(1, Qt::ControlModifier);
+  QCOMPARE(log->font().pointSize(), 2);
+}
+
+void TestGimcalWindow::portScan() {
+  Make();
+  QFile a(files.filePath(QStringLiteral("ttyA"))), b(files.filePath(QStringLiteral("ttyB")));
+  QVERIFY(a.open(QIODevice::WriteOnly));
+  QVERIFY(b.open(QIODevice::WriteOnly));
+  auto* port = Child<QComboBox>("cbPort");
+  port->clear();
+  port->addItems({a.fileName(), files.filePath(QStringLiteral("ttyGone")), b.fileName()});
+  port->setEditText(files.filePath(QStringLiteral("typed")));
+  form->AppendGimbalText("gimbal text");
+
+  form->acScanPortsExecute();
+  QCOMPARE(LogLines(), QStringList({a.fileName(), b.fileName()}));
+  QCOMPARE(Panel(2), b.fileName());
+
+  // A double click on the port box runs the same scan.
+  QVERIFY(b.remove());
+  QTest::mouseDClick(port->lineEdit(), Qt::LeftButton);
+  QCOMPARE(LogLines(), QStringList({a.fileName()}));
+  QCOMPARE(Panel(2), a.fileName());
+
+  // So does the popup menu's item.
+  QVERIFY(a.remove());
+  Child<QAction>("acScanPorts")->trigger();
+  QCOMPARE(LogLines(), QStringList());
+  QCOMPARE(Panel(2), QStringLiteral("No USB port available"));
+}
+
+void TestGimcalWindow::activationScansWhileDisconnected() {
+  Make();
+  QFile a(files.filePath(QStringLiteral("ttyAct")));
+  QVERIFY(a.open(QIODevice::WriteOnly));
+  Child<QComboBox>("cbPort")->addItem(a.fileName());
+  form->HeartbeatTimer().start();
+  form->show();
+  form->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(form.get()));
+  QTRY_COMPARE(LogLines(), QStringList({a.fileName()}));
+  QVERIFY(!form->HeartbeatTimer().isActive());
+  QVERIFY(Child<QWidget>("btnConnect")->hasFocus());
+}
+
+void TestGimcalWindow::logoOpensWebPage() {
+  Make();
+  UrlCatcher catcher;
+  QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+  QTest::mouseClick(Child<QLabel>("Image1"), Qt::LeftButton, Qt::NoModifier, QPoint(64, 64));
+  QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+  QCOMPARE(catcher.opened, QList<QUrl>{QUrl(QStringLiteral("https://mavlink.io/en/"))});
+  QVERIFY(!Child<QLabel>("Image1")->pixmap().isNull());
+  QCOMPARE(Child<QLabel>("Image1")->pixmap().size(), QSize(90, 90));
+}
+
+// ---- Stored properties ----
+
+void TestGimcalWindow::firstRunDefaults() {
+  Make();
+  form->ReadStoredProperties();
+  QCOMPARE(Child<QComboBox>("cbPort")->currentText(), QStringLiteral("/dev/ttyUSB0"));
+  QCOMPARE(Child<QComboBox>("cbSpeed")->currentText(), QStringLiteral("500000"));
+  QVERIFY(!Child<QCheckBox>("cbRecord")->isChecked());
+  QCOMPARE(form->geometry(), QRect(676, 550, 980, 530));
+  QCOMPARE(form->minimumSize(), QSize(980, 530));
+}
+
+void TestGimcalWindow::storedPropertiesRoundTrip() {
+  Make();
+  form->ReadStoredProperties();
+  Child<QComboBox>("cbPort")->setEditText(QStringLiteral("/dev/ttyACM1"));
+  Child<QComboBox>("cbSpeed")->setCurrentIndex(2);
+  Child<QCheckBox>("cbRecord")->setChecked(true);
+  form->setGeometry(40, 60, 1100, 700);
+  form->GIMBALtextMouseWheel(3);
+  const QFont zoomed = Child<QPlainTextEdit>("GIMBALtext")->font();
+  const QString saved = files.filePath(QStringLiteral("kept.txt"));
+  dialog.answers = {saved};
+  form->acSaveTextExecute();
+  form->close();  // stores the properties
+
+  Make();
+  QCOMPARE(Child<QComboBox>("cbSpeed")->currentText(), QStringLiteral("500000"));
+  form->ReadStoredProperties();
+  QCOMPARE(Child<QComboBox>("cbPort")->currentText(), QStringLiteral("/dev/ttyACM1"));
+  QCOMPARE(Child<QComboBox>("cbSpeed")->currentIndex(), 2);
+  QCOMPARE(Child<QComboBox>("cbSpeed")->currentText(), QStringLiteral("115200"));
+  QVERIFY(Child<QCheckBox>("cbRecord")->isChecked());
+  QCOMPARE(form->geometry(), QRect(40, 60, 1100, 700));
+  QCOMPARE(Child<QPlainTextEdit>("GIMBALtext")->font(), zoomed);
+  QCOMPARE(form->SaveDialogSettings().fileName, QFileInfo(saved).absoluteFilePath());
+  QCOMPARE(form->SaveDialogSettings().initialDir, QFileInfo(saved).absolutePath());
+
+  // The keys as the tool names them.
+  QSettings stored(ToolSettingsPath(QStringLiteral("gimcal")), QSettings::IniFormat);
+  QCOMPARE(stored.allKeys().size(), 12);
+  for (const char* key : {"cbPort.Text", "cbRecord.Checked", "cbSpeed.ItemIndex", "cbSpeed.Text",
+                          "Height", "Left", "SaveDialog1.FileName", "SaveDialog1.InitialDir", "Top",
+                          "Width", "WindowState", "GIMBALtext.Font"}) {
+    QVERIFY2(stored.contains(QLatin1String(key)), key);
+  }
+  QCOMPARE(stored.value("WindowState").toString(), QStringLiteral("wsNormal"));
+
+  // A speed typed by hand wins over the stored index.
+  stored.setValue("cbSpeed.Text", "250000");
+  stored.sync();
+  Make();
+  form->ReadStoredProperties();
+  QCOMPARE(Child<QComboBox>("cbSpeed")->currentText(), QStringLiteral("250000"));
+}
+
+int main(int argc, char* argv[]) {
+  // Stored properties go to a folder of the test's own.
+  QTemporaryDir config;
+  qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  TestGimcalWindow test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_gimcal_window.moc"
