@@ -193,6 +193,16 @@ TEST_F(ScratchDir, FileGetsTheModeOfAPlainCreate) {
   EXPECT_EQ(info.st_mode & 0777, 0644u);
 }
 
+TEST_F(ScratchDir, ReplacedFileKeepsItsMode) {
+  const std::string path = dir_ + "/log.csv";
+  Put(path, "older\n");
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  ASSERT_TRUE(WriteLinesToFile(path, {"Time;00"}).ok);
+  struct stat info {};
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
 struct FailedWriteCase {
   std::string name;
   std::string target;  // inside the scratch directory
