@@ -30,7 +30,8 @@ than 100 ms late is dropped.
 
   --speed N   line speed of a device (a standard Linux speed)
   --count     print no rows, only "valid=V invalid=I bytes=B" at the end
-              (invalid: checksum wrong, or the frame was never completed)
+              (invalid: checksum wrong, or the frame was never completed;
+              a frame cut short by the interrupt itself is not counted)
   -h, --help  show this text
 
 Errors go to stderr as "Error: <reason>"; the exit status is then 1.
@@ -58,8 +59,10 @@ class Dump {
     std::fputc('\n', stdout);
   }
 
-  void Finish(FrameDecoder& decoder) {
-    decoder.DropPartial();
+  // A frame left unfinished by the end of the file or a hang-up counts as
+  // invalid; one cut short by the user's own interrupt does not.
+  void Finish(FrameDecoder& decoder, bool interrupted) {
+    if (!interrupted) decoder.DropPartial();
     if (countOnly_) {
       const FrameDecoder::Counts& c = decoder.counts();
       std::printf("valid=%llu invalid=%llu bytes=%llu\n", static_cast<unsigned long long>(c.valid),
@@ -104,7 +107,7 @@ int DumpDevice(const Options& options, Dump& dump) {
   limits.stop = &stopRequested;
   limits.waitMask = &waitMask;
   const LineReadEnd end = ReadFramesFromPort(port, decoder, dump, limits);
-  dump.Finish(decoder);
+  dump.Finish(decoder, end.error == 0);
   return end.error != 0 ? Fail(end.error) : 0;
 }
 
@@ -125,7 +128,7 @@ int DumpFile(const Options& options, Dump& dump) {
     decoder.Feed(buffer, static_cast<size_t>(n), dump);
   }
   ::close(fd);
-  dump.Finish(decoder);
+  dump.Finish(decoder, stopRequested != 0);
   return error != 0 ? Fail(error) : 0;
 }
 

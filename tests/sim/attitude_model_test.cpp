@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -31,6 +32,10 @@ struct MotionCase {
   double pitch;
   double yaw;
 };
+
+void PrintTo(const MotionCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class HeadMotion : public testing::TestWithParam<MotionCase> {};
 

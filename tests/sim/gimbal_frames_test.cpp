@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "frame_decoder.h"
@@ -39,6 +40,10 @@ struct BuilderCase {
   int payloadLen;  // after trimming
   std::function<void(const TMavMessage&)> check;
 };
+
+void PrintTo(const BuilderCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class GimbalFrameBuilders : public testing::TestWithParam<BuilderCase> {};
 

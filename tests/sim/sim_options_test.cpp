@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,10 @@ struct BadCase {
   std::vector<std::string> args;
   std::string mentions;  // the error names what was wrong
 };
+
+void PrintTo(const BadCase& c, std::ostream* os) {
+  for (const std::string& arg : c.args) *os << arg << ' ';
+}
 
 class SimOptionErrors : public testing::TestWithParam<BadCase> {};
 
