@@ -10,6 +10,7 @@
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QStyle>
+#include <algorithm>
 
 #include "fcdemo_texts.h"
 #include "tool_settings.h"
@@ -57,6 +58,9 @@ const char* WindowStateName(Qt::WindowStates state) {
 TForm1::TForm1(std::unique_ptr<SaveDialogSeam> saveDialog, QWidget* parent)
     : QMainWindow(parent),
       ui(std::make_unique<Ui::TForm1>()),
+      // Children of the window, so they can be found by name like its widgets.
+      timerFCHeartbeat(this),
+      timerFCCommand(this),
       saveDialog_(saveDialog ? std::move(saveDialog) : std::make_unique<QtSaveDialogSeam>()),
       session_(*this) {
   ui->setupUi(this);
@@ -171,6 +175,9 @@ void TForm1::FormCreate() {
   ui->knPanControl->setToolTip(Tr(hntPanControl));
   ui->cbRecord->setText(Tr(capRecord));
   ui->cbRecord->setToolTip(Tr(hntRecord));
+  // The box grows with its caption, as a translation may be longer.
+  ui->cbRecord->resize(std::max(ui->cbRecord->width(), ui->cbRecord->sizeHint().width()),
+                       ui->cbRecord->height());
   ui->pcMain->setTabText(ui->pcMain->indexOf(ui->tsFC), Tr(capTsFc));
   ui->lblBootTime->setText(Tr(capBootTime));
   ui->lblBootTime->setToolTip(Tr(hntBootTime));
