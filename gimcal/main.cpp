@@ -19,5 +19,7 @@ int main(int argc, char* argv[]) {
   const QString port = PortArgument(arguments);
   if (!port.isEmpty()) form.SetPortText(port);
   form.show();
+  // Activation runs the first port scan; ask for it where no window manager gives it.
+  form.activateWindow();
   return app.exec();
 }
