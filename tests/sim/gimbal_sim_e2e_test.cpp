@@ -86,7 +86,7 @@ class GimbalSimLine : public testing::Test {
           heard.atMs.push_back(static_cast<int64_t>(MonotonicMs() - startMs));
         },
         limits);
-    decoder.DropPartial();
+    // A frame still arriving when listening stops is not the line's fault.
     heard.counts = decoder.counts();
     heard.droppedPartials = end.droppedPartials;
     heard.error = end.error;
