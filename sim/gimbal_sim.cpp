@@ -165,7 +165,7 @@ void GimbalSim::WriteLine(int64_t nowUs) {
       queue_.Consume(n);
       pacer_.Sent(n, nowUs);
       if (cutting_) cutBytesLeft_ -= n;
-    } else if (written < 0 && errno != EINTR) {
+    } else if (written == 0 || errno != EINTR) {
       // Nobody reads the line: what does not fit is lost, as on a real wire.
       // A frame already begun is finished later so the stream stays whole;
       // a cut frame has nothing worth finishing.
