@@ -37,6 +37,7 @@ class TForm1 : public QMainWindow, public SessionHost {
 
   // The link state and counters of the current connection.
   const TLinkState<int32_t>& link() const { return session_.link; }
+  const LinkSession<int32_t>& session() const { return session_; }
   const TAttitude& attitude() const { return Attitude; }
   QLineSeries* chTiltLineSeries1() const { return tiltChart_->series(); }
   QLineSeries* chPanLineSeries1() const { return panChart_->series(); }

@@ -9,24 +9,16 @@
 #include <cmath>
 
 namespace {
-// Tick spacing of 1, 2 or 5 times a power of ten, about five intervals over the span.
-double NiceStep(double span, double smallest) {
-  const double raw = std::max(span / 5, smallest);
-  const double power = std::pow(10.0, std::floor(std::log10(raw)));
-  for (const double factor : {1.0, 2.0, 5.0}) {
-    if (factor * power >= raw) return factor * power;
-  }
-  return 10 * power;
-}
-
-void ShowRange(QValueAxis& axis, double low, double high, double smallestStep) {
-  const double step = NiceStep(high - low, smallestStep);
-  const int decimals = std::max(0, static_cast<int>(-std::floor(std::log10(step))));
+void ShowRange(QValueAxis& axis, const AxisRange& range) {
+  const int decimals = std::max(0, static_cast<int>(-std::floor(std::log10(range.step) + 1e-9)));
   axis.setLabelFormat(QStringLiteral("%.") + QString::number(decimals) + QStringLiteral("f"));
   axis.setTickAnchor(0);
-  axis.setTickInterval(step);
-  axis.setRange(low, high);
+  axis.setTickInterval(range.step);
+  axis.setRange(range.low, range.high);
 }
+
+const AxisRange kEmptyX{0, 10, 2};
+const AxisRange kEmptyY{-1, 1, 0.5};
 }  // namespace
 
 LiveLineChart::LiveLineChart(QChartView& view, const QString& title, const QColor& colour,
@@ -48,8 +40,8 @@ LiveLineChart::LiveLineChart(QChartView& view, const QString& title, const QColo
   chart_->addSeries(series_);
   axisX_->setTickType(QValueAxis::TicksDynamic);
   axisY_->setTickType(QValueAxis::TicksDynamic);
-  ShowRange(*axisX_, 0, 10, 1);
-  ShowRange(*axisY_, -1, 1, 0);
+  ShowRange(*axisX_, xRange_);
+  ShowRange(*axisY_, yRange_);
   chart_->addAxis(axisX_, Qt::AlignBottom);
   chart_->addAxis(axisY_, Qt::AlignLeft);
   series_->attachAxis(axisX_);
@@ -67,12 +59,19 @@ void LiveLineChart::Clear() {
   points_.Clear();
   series_->clear();
   dirty_ = false;
+  xRange_ = kEmptyX;
+  yRange_ = kEmptyY;
+  ShowRange(*axisX_, xRange_);
+  ShowRange(*axisY_, yRange_);
 }
 
+// The pixel columns between the first and the last point.
 int LiveLineChart::PixelColumns() const {
-  const int plotWidth = static_cast<int>(chart_->plotArea().width());
+  const double plotWidth = chart_->plotArea().width();
   // Before the first layout the plot area is empty; the view is close enough.
-  return std::max(plotWidth > 0 ? plotWidth : view_.width(), 16);
+  const double width = plotWidth > 0 ? plotWidth : view_.width();
+  const double share = (points_.lastX() - points_.firstX()) / (xRange_.high - xRange_.low);
+  return std::max(static_cast<int>(width * share), 1);
 }
 
 void LiveLineChart::Redraw() {
@@ -82,14 +81,10 @@ void LiveLineChart::Redraw() {
     series_->clear();
     return;
   }
-  // The whole connection stays in view: the x axis spans every point.
-  const double x0 = points_.firstX();
-  const double x1 = points_.lastX();
   // x counts frames: no ticks between whole numbers.
-  ShowRange(*axisX_, x0, x1 > x0 ? x1 : x0 + 1, 1);
-  const double y0 = points_.minY();
-  const double y1 = points_.maxY();
-  const double pad = y1 > y0 ? (y1 - y0) * 0.05 : 1.0;
-  ShowRange(*axisY_, y0 - pad, y1 + pad, 0);
+  const AxisRange x = GrowingXRange(xRange_, points_.firstX(), points_.lastX(), 1);
+  if (!(x == xRange_)) ShowRange(*axisX_, xRange_ = x);
+  const AxisRange y = GrowingYRange(yRange_, points_.minY(), points_.maxY());
+  if (!(y == yRange_)) ShowRange(*axisY_, yRange_ = y);
   series_->replace(DecimateToColumns(points_, PixelColumns()));
 }

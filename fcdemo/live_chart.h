@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QString>
 
+#include "axis_range.h"
 #include "chart_decimation.h"
 
 class QChart;
@@ -40,5 +41,7 @@ class LiveLineChart {
   QValueAxis* axisX_;
   QValueAxis* axisY_;
   MinMaxSeries points_;
+  AxisRange xRange_{0, 10, 2};
+  AxisRange yRange_{-1, 1, 0.5};
   bool dirty_ = false;
 };
