@@ -220,13 +220,26 @@ void TForm1::SetUpActions() {
 }
 
 void TForm1::SetUpPopupMenu() {
-  // The menu items are the actions themselves.
   mnText_ = new QMenu(this);
   mnText_->setObjectName(QStringLiteral("mnText"));
-  mnText_->addAction(ui_->acScanPorts);
+  // A menu item shows its action's caption, hint and picture, and runs it.
+  const auto addItem = [this](const char* name, QAction* action) {
+    auto* item = new QAction(mnText_);
+    item->setObjectName(QLatin1String(name));
+    const auto follow = [item, action] {
+      item->setText(action->text());
+      item->setToolTip(action->toolTip());
+      item->setIcon(action->icon());
+    };
+    follow();
+    connect(action, &QAction::changed, item, follow);
+    connect(item, &QAction::triggered, action, &QAction::trigger);
+    mnText_->addAction(item);
+  };
+  addItem("mnPorts", ui_->acScanPorts);
   mnText_->addSeparator()->setObjectName(QStringLiteral("Separator1"));
-  mnText_->addAction(ui_->acSaveText);
-  mnText_->addAction(ui_->acDeleteText);
+  addItem("mnSaveText", ui_->acSaveText);
+  addItem("mnClear", ui_->acDeleteText);
 
   ui_->tsZMT->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(ui_->tsZMT, &QWidget::customContextMenuRequested, this,
@@ -248,7 +261,7 @@ void TForm1::ConnectCommandButtons() {
 
 void TForm1::SetUpAnchors() {
   using A = ControlAnchors;
-  // The parents' sizes in the form as drawn.
+  // The parents' sizes in the form as drawn; the anchors live with their parents.
   auto* panel = new ControlAnchors(ui_->upperPanel, QSize(144, 507));
   panel->Anchor(ui_->btnClose, A::kLeft | A::kBottom);
   panel->Anchor(ui_->Image1, A::kLeft | A::kBottom);
@@ -258,12 +271,10 @@ void TForm1::SetUpAnchors() {
   page->Anchor(ui_->gridPower, A::kLeft | A::kTop | A::kBottom);
   page->Anchor(ui_->GIMBALtext, A::kLeft | A::kTop | A::kRight | A::kBottom);
   for (QWidget* w :
-       {static_cast<QWidget*>(ui_->btnVersion), static_cast<QWidget*>(ui_->btnReboot),
-        static_cast<QWidget*>(ui_->btnMotorTest), static_cast<QWidget*>(ui_->btnVibration),
-        static_cast<QWidget*>(ui_->panelRight), static_cast<QWidget*>(ui_->panelTempCali)}) {
+       std::initializer_list<QWidget*>{ui_->btnVersion, ui_->btnReboot, ui_->btnMotorTest,
+                                       ui_->btnVibration, ui_->panelRight, ui_->panelTempCali}) {
     page->Anchor(w, A::kTop | A::kRight);
   }
-  anchors_ = {panel, page};
 }
 
 // ---- Stored properties ----

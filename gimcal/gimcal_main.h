@@ -7,13 +7,11 @@
 #include <QTimer>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "gimbal_dispatch.h"
 #include "link_session.h"
 #include "save_dialog.h"
 
-class ControlAnchors;
 class QLabel;
 class QMenu;
 
@@ -111,7 +109,6 @@ class TForm1 : public QMainWindow, public SessionHost, public GimbalDisplay {
   QTimer timerK75Command_;
   QLabel* statusPanels_[3] = {};
   QMenu* mnText_ = nullptr;
-  std::vector<ControlAnchors*> anchors_;
   QtSaveDialogSeam qtSaveDialog_;
   SaveDialogSeam* saveDialog_ = &qtSaveDialog_;
   SaveDialogState saveDialogState_;

@@ -6,6 +6,7 @@
 #include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -126,6 +127,7 @@ class TestGimcalWindow : public QObject {
   void zoomWithCtrlWheel();
   void portScan();
   void activationScansWhileDisconnected();
+  void popupMenu();
   void logoOpensWebPage();
 
   void firstRunDefaults();
@@ -628,7 +630,9 @@ void TestGimcalWindow::csvNoPromptWithoutRows() {
 void TestGimcalWindow::zoomWithCtrlWheel() {
   Make();
   form->show();
-  QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+  // Activation runs the port scan, which empties the log: let it happen first.
+  form->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(form.get()));
   auto* log = Child<TextLog>("GIMBALtext");
   for (int i = 0; i < 200; ++i) form->AppendGimbalText("line");
   log->verticalScrollBar()->setValue(0);
@@ -679,7 +683,7 @@ void TestGimcalWindow::portScan() {
 
   // So does the popup menu's item.
   QVERIFY(a.remove());
-  Child<QAction>("acScanPorts")->trigger();
+  Child<QAction>("mnPorts")->trigger();
   QCOMPARE(LogLines(), QStringList());
   QCOMPARE(Panel(2), QStringLiteral("No USB port available"));
 }
@@ -696,6 +700,21 @@ void TestGimcalWindow::activationScansWhileDisconnected() {
   QTRY_COMPARE(LogLines(), QStringList({a.fileName()}));
   QVERIFY(!form->HeartbeatTimer().isActive());
   QVERIFY(Child<QWidget>("btnConnect")->hasFocus());
+}
+
+void TestGimcalWindow::popupMenu() {
+  Make();
+  auto* menu = Child<QMenu>("mnText");
+  QStringList items;
+  for (QAction* item : menu->actions()) items << item->objectName() + "=" + item->text();
+  QCOMPARE(items, QStringList({"mnPorts=Scan USB ports...", "Separator1=", "mnSaveText=&Save text",
+                               "mnClear=&Delete text"}));
+  form->AppendGimbalText("gone");
+  Child<QAction>("mnClear")->trigger();
+  QCOMPARE(LogLines(), QStringList());
+  dialog.answers = {std::nullopt};
+  Child<QAction>("mnSaveText")->trigger();
+  QCOMPARE(dialog.asked.size(), 1);
 }
 
 void TestGimcalWindow::logoOpensWebPage() {
