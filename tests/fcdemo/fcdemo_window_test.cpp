@@ -17,7 +17,6 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <cstring>
@@ -25,26 +24,13 @@
 
 #include "fc_frames.h"
 #include "fcdemo_main.h"
+#include "form_under_test.h"
 #include "frame_decoder.h"
 #include "frame_encoder.h"
 #include "pty_pair.h"
 #include "tool_settings.h"
 
 namespace {
-
-// Answers the save dialog from a script and keeps what it was asked.
-class ScriptedSaveDialog : public SaveDialogSeam {
- public:
-  QList<std::optional<QString>> answers;  // in order; cancel when none is left
-  QList<SaveDialogState> asked;
-  QStringList errors;
-
-  std::optional<QString> AskFileName(QWidget*, const SaveDialogState& state) override {
-    asked << state;
-    return answers.isEmpty() ? std::nullopt : answers.takeFirst();
-  }
-  void ShowError(QWidget*, const QString&, const QString& text) override { errors << text; }
-};
 
 std::vector<uint8_t> Wire(const TMavMessage& msg) {
   return {msg.Bytes.begin(), msg.Bytes.begin() + FrameSize(msg, kMavHeaderLen)};
@@ -104,7 +90,6 @@ class FcdemoWindowTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase();
   void init();
   void cleanup();
 
@@ -130,61 +115,33 @@ class FcdemoWindowTest : public QObject {
   void storedProperties_roundTrip();
 
  private:
-  TForm1& Open();
-  void ConnectTo(const std::string& device);
+  TForm1& Open() { return under_->Open(); }
   template <class T>
   T* Child(const char* name) {
-    T* child = form_->findChild<T*>(QLatin1String(name));
-    if (!child) qFatal("no child %s", name);
-    return child;
+    return under_->Child<T>(name);
   }
-  QString Status(int panel) {
-    return Child<QLabel>(QStringLiteral("StatusBar1Panel%1").arg(panel).toLatin1())->text();
-  }
-  bool TimersRunning() {
-    return Child<QTimer>("timerFCHeartbeat")->isActive() ||
-           Child<QTimer>("timerFCCommand")->isActive();
-  }
+  QString Status(int panel) { return under_->Status(panel); }
+  bool TimersRunning() { return under_->TimersRunning(); }
+  void ConnectTo(const std::string& device) { under_->ConnectTo(device); }
+  TForm1* form() { return &under_->form(); }
+  ScriptedSaveDialog* saveDialog() { return &under_->saveDialog(); }
+  QString FilePath(const char* name) { return under_->FilePath(QLatin1String(name)); }
 
-  std::unique_ptr<QTemporaryDir> config_;
-  std::unique_ptr<TForm1> form_;
-  ScriptedSaveDialog* saveDialog_ = nullptr;
+  std::unique_ptr<FormUnderTest> under_;
 };
 
-void FcdemoWindowTest::initTestCase() {
-  QApplication::setApplicationDisplayName(QStringLiteral("K75 Demo"));
-}
-
 void FcdemoWindowTest::init() {
-  // Every test starts as on a machine where fcdemo never ran.
-  config_ = std::make_unique<QTemporaryDir>();
-  qputenv("XDG_CONFIG_HOME", config_->path().toLocal8Bit());
+  under_ = std::make_unique<FormUnderTest>();
 }
 
 void FcdemoWindowTest::cleanup() {
-  form_.reset();
+  under_.reset();
   QLocale::setDefault(QLocale::c());
-}
-
-TForm1& FcdemoWindowTest::Open() {
-  auto dialog = std::make_unique<ScriptedSaveDialog>();
-  saveDialog_ = dialog.get();
-  form_ = std::make_unique<TForm1>(std::move(dialog));
-  form_->ReadStoredProperties();
-  form_->show();
-  // Activation stops the timers: let it happen before anything connects.
-  if (!QTest::qWaitForWindowActive(form_.get())) qFatal("window not activated");
-  return *form_;
-}
-
-void FcdemoWindowTest::ConnectTo(const std::string& device) {
-  Child<QComboBox>("cbPort")->setEditText(QString::fromStdString(device));
-  Child<QAction>("acConnect")->trigger();
 }
 
 void FcdemoWindowTest::firstStart_showsDesignValues() {
   Open();
-  QCOMPARE(form_->windowTitle(), QStringLiteral("K75 Demo  V0.5 2025-03-11"));
+  QCOMPARE(form()->windowTitle(), QStringLiteral("K75 Demo  V0.5 2025-03-11"));
   QCOMPARE(Child<QComboBox>("cbPort")->currentText(), QStringLiteral("/dev/ttyUSB0"));
   QCOMPARE(Child<QComboBox>("cbPort")->currentIndex(), 0);
   QCOMPARE(Child<QComboBox>("cbSpeed")->currentText(), QStringLiteral("500000"));
@@ -196,8 +153,8 @@ void FcdemoWindowTest::firstStart_showsDesignValues() {
   QCOMPARE(Child<QLabel>("lblPanControl")->text(), QStringLiteral("2048"));
   QVERIFY(Child<QRadioButton>("rbTiltA")->isChecked());
   QVERIFY(Child<QRadioButton>("rbPanF")->isChecked());
-  QCOMPARE(form_->Controls().tiltModeItem, 0);
-  QCOMPARE(form_->Controls().panModeItem, 0);
+  QCOMPARE(form()->Controls().tiltModeItem, 0);
+  QCOMPARE(form()->Controls().panModeItem, 0);
   QVERIFY(Child<QLabel>("lblBootTimeOut")->text().isEmpty());
 
   QTableWidget* grid = Child<QTableWidget>("gridAttitude");
@@ -208,7 +165,7 @@ void FcdemoWindowTest::firstStart_showsDesignValues() {
   }
   QCOMPARE(grid->item(0, 1)->text(), QStringLiteral("Value [\u00B0]"));
   QVERIFY(!TimersRunning());
-  QCOMPARE(form_->chTiltLineSeries1()->count(), 0);
+  QCOMPARE(form()->chTiltLineSeries1()->count(), 0);
 }
 
 void FcdemoWindowTest::firstStart_texts_data() {
@@ -251,7 +208,7 @@ void FcdemoWindowTest::firstStart_texts() {
   QFETCH(QString, property);
   QFETCH(QString, text);
   Open();
-  QObject* target = form_->findChild<QObject*>(object);
+  QObject* target = form()->findChild<QObject*>(object);
   QVERIFY2(target, qPrintable(object));
   QCOMPARE(target->property(property.toLatin1()).toString(), text);
   QCOMPARE(Child<QTabWidget>("pcMain")->tabText(0), QStringLiteral("Demo: Control a M16/K75"));
@@ -299,21 +256,21 @@ void FcdemoWindowTest::connect_statusTells() {
   QCOMPARE(Status(2), status);
   QCOMPARE(Status(0), QStringLiteral("0"));
   QCOMPARE(Status(1), QStringLiteral("0"));
-  QCOMPARE(form_->link().PortConnected, usePty);
+  QCOMPARE(form()->link().PortConnected, usePty);
   QCOMPARE(Child<QTimer>("timerFCHeartbeat")->isActive(), usePty);
   if (usePty) QTRY_VERIFY(Child<QTimer>("timerFCCommand")->isActive());
   // No connection, no recording to offer.
-  QVERIFY(saveDialog_->asked.isEmpty());
+  QVERIFY(saveDialog()->asked.isEmpty());
 }
 
 void FcdemoWindowTest::disconnect_stopsTimersAndClosesPort() {
   PtyPair line;
   Open();
   ConnectTo(line.slavePath());
-  QVERIFY(form_->link().PortConnected);
+  QVERIFY(form()->link().PortConnected);
   Child<QAction>("acDisconnect")->trigger();
   QCOMPARE(Status(2), QStringLiteral("Disconnected"));
-  QVERIFY(!form_->link().PortConnected);
+  QVERIFY(!form()->link().PortConnected);
   QVERIFY(!TimersRunning());
   // The command timer's delayed start must not bring it back.
   QTest::qWait(150);
@@ -359,10 +316,10 @@ void FcdemoWindowTest::line_carriesHeartbeatAndControlFrames() {
   // Control frames, a heartbeat tick, then the stream goes on.
   std::vector<uint8_t> all;
   QVERIFY(CollectFrames(line, all, 3));
-  form_->timerFCHeartbeatTimer();
+  form()->timerFCHeartbeatTimer();
   Child<QSlider>("tbTiltControl")->setValue(3412);
   QVERIFY(CollectFrames(line, all, Frames(all).size() + 2));
-  form_->StopTimers();
+  form()->StopTimers();
   const std::vector<uint8_t> rest = line.Read(50);
   all.insert(all.end(), rest.begin(), rest.end());
 
@@ -390,7 +347,7 @@ void FcdemoWindowTest::line_carriesHeartbeatAndControlFrames() {
   }
   QCOMPARE(heartbeats, 1);
   QCOMPARE(frames[0].MsgId, kMsgIdGimbalControl);
-  QCOMPARE(int(frames.size()), form_->link().MsgsSent);
+  QCOMPARE(int(frames.size()), form()->link().MsgsSent);
 }
 
 void FcdemoWindowTest::orientation_reachesLabelGridAndCharts() {
@@ -408,15 +365,15 @@ void FcdemoWindowTest::orientation_reachesLabelGridAndCharts() {
   QCOMPARE(grid->item(2, 1)->text(), QStringLiteral("-7.50"));
   QCOMPARE(grid->item(3, 1)->text(), QStringLiteral("0.123"));
   // Plotted at the number of valid frames before it, whatever their ids.
-  QCOMPARE(Points(form_->chTiltLineSeries1()), QList<QPointF>{QPointF(4, 12.3456f)});
-  QCOMPARE(Points(form_->chPanLineSeries1()), QList<QPointF>{QPointF(4, -7.5f)});
-  QCOMPARE(Points(form_->chRollLineSeries1()), QList<QPointF>{QPointF(4, 0.1234f)});
-  QCOMPARE(form_->link().MsgsReceived, 5);
+  QCOMPARE(Points(form()->chTiltLineSeries1()), QList<QPointF>{QPointF(4, 12.3456f)});
+  QCOMPARE(Points(form()->chPanLineSeries1()), QList<QPointF>{QPointF(4, -7.5f)});
+  QCOMPARE(Points(form()->chRollLineSeries1()), QList<QPointF>{QPointF(4, 0.1234f)});
+  QCOMPARE(form()->link().MsgsReceived, 5);
 
   // 25 hours: the days are not shown.
   QVERIFY(line.Write(MountOrientationFrame(90000000, 1, 2, 3, 5)));
   QTRY_COMPARE(Child<QLabel>("lblBootTimeOut")->text(), QStringLiteral("01:00:00.000"));
-  QTRY_COMPARE(Points(form_->chPanLineSeries1()),
+  QTRY_COMPARE(Points(form()->chPanLineSeries1()),
                (QList<QPointF>{QPointF(4, -7.5f), QPointF(5, 3)}));
 }
 
@@ -425,17 +382,17 @@ void FcdemoWindowTest::reconnect_clearsChartsButKeepsLastValues() {
   Open();
   ConnectTo(line.slavePath());
   QVERIFY(line.Write(MountOrientationFrame(1000, 1, 2, 3)));
-  QTRY_COMPARE(form_->chTiltLineSeries1()->count(), 1);
+  QTRY_COMPARE(form()->chTiltLineSeries1()->count(), 1);
   // Connect during a connection starts over on the open port.
   Child<QAction>("acConnect")->trigger();
   QCOMPARE(Status(2), QStringLiteral("  -  Connected"));
-  QCOMPARE(form_->chTiltLineSeries1()->count(), 0);
-  QCOMPARE(form_->tiltChart().points().size(), size_t(0));
-  QCOMPARE(form_->link().MsgsReceived, 0);
+  QCOMPARE(form()->chTiltLineSeries1()->count(), 0);
+  QCOMPARE(form()->tiltChart().points().size(), size_t(0));
+  QCOMPARE(form()->link().MsgsReceived, 0);
   QCOMPARE(Child<QTableWidget>("gridAttitude")->item(1, 1)->text(), QStringLiteral("2.00"));
   QCOMPARE(Child<QLabel>("lblBootTimeOut")->text(), QStringLiteral("00:00:01.000"));
   QVERIFY(line.Write(MountOrientationFrame(2000, 4, 5, 6)));
-  QTRY_COMPARE(Points(form_->chRollLineSeries1()), QList<QPointF>{QPointF(0, 4)});
+  QTRY_COMPARE(Points(form()->chRollLineSeries1()), QList<QPointF>{QPointF(0, 4)});
 }
 
 void FcdemoWindowTest::counters_matchTheLine() {
@@ -448,12 +405,12 @@ void FcdemoWindowTest::counters_matchTheLine() {
   damaged[12] ^= 0xFF;
   QVERIFY(line.Write(damaged));
   QVERIFY(line.Write(OtherFrame(0)));
-  QTRY_COMPARE(form_->link().MsgsReceived, 4);
+  QTRY_COMPARE(form()->link().MsgsReceived, 4);
   std::vector<uint8_t> sent;
   QVERIFY(CollectFrames(line, sent, 2));
   // Hold the stream, then one heartbeat tick: it sends and refreshes the counters.
-  form_->StopTimers();
-  form_->timerFCHeartbeatTimer();
+  form()->StopTimers();
+  form()->timerFCHeartbeatTimer();
   const std::vector<uint8_t> rest = line.Read(100);
   sent.insert(sent.end(), rest.begin(), rest.end());
   QCOMPARE(Status(0), QStringLiteral("S: %1").arg(Frames(sent).size()));
@@ -479,30 +436,30 @@ void FcdemoWindowTest::csv_offeredOnlyWithRecordedRows() {
   PtyPair line;
   Open();
   Child<QCheckBox>("cbRecord")->setChecked(record);
-  const QString path = config_->filePath(QStringLiteral("saved.csv"));
-  saveDialog_->answers << path;
+  const QString path = FilePath("saved.csv");
+  saveDialog()->answers << path;
   ConnectTo(line.slavePath());
   std::vector<std::vector<uint8_t>> written;
   for (int i = 0; i < frames; ++i) {
     written.push_back(MountOrientationFrame(1000 * i, 1, 2, 3, static_cast<uint8_t>(i)));
     QVERIFY(line.Write(written.back()));
   }
-  QTRY_COMPARE(form_->link().MsgsReceived, frames);
+  QTRY_COMPARE(form()->link().MsgsReceived, frames);
   Child<QAction>("acDisconnect")->trigger();
 
-  QCOMPARE(saveDialog_->asked.size(), offered ? 1 : 0);
+  QCOMPARE(saveDialog()->asked.size(), offered ? 1 : 0);
   if (!offered) {
     QCOMPARE(Status(2), QStringLiteral("Disconnected"));
     QVERIFY(!QFile::exists(path));
     return;
   }
-  const SaveDialogState& asked = saveDialog_->asked.first();
+  const SaveDialogState& asked = saveDialog()->asked.first();
   QVERIFY(QRegularExpression(QStringLiteral("^FDmessages_\\d{8}_\\d{6}\\.csv$"))
               .match(asked.fileName)
               .hasMatch());
   QCOMPARE(asked.filterIndex, 1);
   QCOMPARE(Status(2), path + QStringLiteral(" saved"));
-  QCOMPARE(form_->saveDialog1().fileName, path);
+  QCOMPARE(form()->saveDialog1().fileName, path);
 
   QFile file(path);
   QVERIFY(file.open(QIODevice::ReadOnly));
@@ -523,17 +480,17 @@ void FcdemoWindowTest::csv_failedWrite_offersDialogAgain() {
   PtyPair line;
   Open();
   Child<QCheckBox>("cbRecord")->setChecked(true);
-  const QString bad = config_->filePath(QStringLiteral("no/such/folder/a.csv"));
-  const QString good = config_->filePath(QStringLiteral("b.csv"));
-  saveDialog_->answers << bad << good;
+  const QString bad = FilePath("no/such/folder/a.csv");
+  const QString good = FilePath("b.csv");
+  saveDialog()->answers << bad << good;
   ConnectTo(line.slavePath());
   QVERIFY(line.Write(MountOrientationFrame(1, 1, 2, 3)));
-  QTRY_COMPARE(form_->link().MsgsReceived, 1);
+  QTRY_COMPARE(form()->link().MsgsReceived, 1);
   Child<QAction>("acDisconnect")->trigger();
 
-  QCOMPARE(saveDialog_->asked.size(), 2);
-  QCOMPARE(saveDialog_->errors.size(), 1);
-  QVERIFY2(saveDialog_->errors.first().contains(bad), qPrintable(saveDialog_->errors.first()));
+  QCOMPARE(saveDialog()->asked.size(), 2);
+  QCOMPARE(saveDialog()->errors.size(), 1);
+  QVERIFY2(saveDialog()->errors.first().contains(bad), qPrintable(saveDialog()->errors.first()));
   QVERIFY(QFile::exists(good));
   QCOMPARE(Status(2), good + QStringLiteral(" saved"));
 }
@@ -543,10 +500,10 @@ void FcdemoWindowTest::unplug_endsConnectionWithError() {
   Open();
   ConnectTo(line.slavePath());
   QVERIFY(line.Write(MountOrientationFrame(1, 1, 2, 3)));
-  QTRY_COMPARE(form_->link().MsgsReceived, 1);
+  QTRY_COMPARE(form()->link().MsgsReceived, 1);
   line.CloseMaster();
 
-  QTRY_VERIFY(!form_->link().PortConnected);
+  QTRY_VERIFY(!form()->link().PortConnected);
   QVERIFY2(Status(2).startsWith(QStringLiteral("Error: ")), qPrintable(Status(2)));
   QVERIFY(!TimersRunning());
   // The connection finishes like after a Disconnect: final counters.
@@ -565,16 +522,16 @@ void FcdemoWindowTest::activation_stopsTimersAndScansPorts() {
   other.show();
   other.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&other));
-  form_->activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+  form()->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(form()));
 
   QVERIFY(!TimersRunning());
   QCOMPARE(Status(2), QString::fromStdString(line.slavePath()));
   QVERIFY(Child<QAbstractButton>("btnConnect")->hasFocus());
   // Receiving goes on; sending waits for the next Connect.
-  QVERIFY(form_->link().PortConnected);
+  QVERIFY(form()->link().PortConnected);
   QVERIFY(line.Write(MountOrientationFrame(1, 1, 2, 3)));
-  QTRY_COMPARE(form_->link().MsgsReceived, 1);
+  QTRY_COMPARE(form()->link().MsgsReceived, 1);
 }
 
 void FcdemoWindowTest::portBoxDoubleClick_scansPorts() {
@@ -585,7 +542,7 @@ void FcdemoWindowTest::portBoxDoubleClick_scansPorts() {
   box->addItem(QString::fromStdString(first.slavePath()));
   box->addItem(QString::fromStdString(second.slavePath()));
   box->addItem(QStringLiteral("/dev/ttyK75missing"));
-  form_->SetStatusText(QStringLiteral("before"));
+  form()->SetStatusText(QStringLiteral("before"));
   QTest::mouseDClick(box->lineEdit(), Qt::LeftButton);
   // The last entry that exists wins.
   QCOMPARE(Status(2), QString::fromStdString(second.slavePath()));
@@ -600,8 +557,8 @@ void FcdemoWindowTest::storedProperties_roundTrip() {
   Child<QRadioButton>("rbPanG")->setChecked(true);
   Child<QRadioButton>("rbTiltV")->setChecked(true);
   Child<QSlider>("tbTiltControl")->setValue(2500);
-  form_->setGeometry(40, 50, 1100, 700);
-  form_->close();
+  form()->setGeometry(40, 50, 1100, 700);
+  form()->close();
 
   const std::unique_ptr<QSettings> stored = OpenToolSettings(QStringLiteral("fcdemo"));
   QStringList keys = stored->allKeys();
@@ -629,15 +586,15 @@ void FcdemoWindowTest::storedProperties_roundTrip() {
   QVERIFY(Child<QCheckBox>("cbRecord")->isChecked());
   QCOMPARE(Child<QDial>("knPanControl")->value(), 3000);
   QCOMPARE(Child<QLabel>("lblPanControl")->text(), QStringLiteral("1096"));
-  QCOMPARE(form_->Controls().panModeItem, 2);
-  QCOMPARE(form_->Controls().tiltModeItem, 1);
+  QCOMPARE(form()->Controls().panModeItem, 2);
+  QCOMPARE(form()->Controls().tiltModeItem, 1);
   QCOMPARE(Child<QSlider>("tbTiltControl")->value(), 2500);
-  QCOMPARE(form_->size(), QSize(1100, 700));
-  QCOMPARE(form_->geometry().topLeft(), QPoint(40, 50));
+  QCOMPARE(form()->size(), QSize(1100, 700));
+  QCOMPARE(form()->geometry().topLeft(), QPoint(40, 50));
 
   // A stored knob at its design position still brings the label up to date.
   Child<QDial>("knPanControl")->setValue(100);
-  form_->close();
+  form()->close();
   Open();
   QCOMPARE(Child<QLabel>("lblPanControl")->text(), QStringLiteral("3996"));
 }
