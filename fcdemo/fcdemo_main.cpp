@@ -25,6 +25,7 @@ constexpr int kDesignClientWidth = 985;
 constexpr int kUpperPanelWidth = 144;
 constexpr int kDesignChartWidth = 536;
 constexpr int kPanCentre = 2048;
+constexpr int kStatusBarHeight = 18;
 
 QIcon StandardIcon(QStyle::StandardPixmap pixmap) {
   return QApplication::style()->standardIcon(pixmap);
@@ -126,6 +127,7 @@ TForm1::TForm1(std::unique_ptr<SaveDialogSeam> saveDialog, QWidget* parent)
 TForm1::~TForm1() = default;
 
 void TForm1::SetUpStatusBar() {
+  ui->StatusBar1->setFixedHeight(kStatusBarHeight);
   for (int i = 0; i < 3; ++i) {
     statusPanels_[i] = new QLabel(this);
     statusPanels_[i]->setObjectName(QStringLiteral("StatusBar1Panel%1").arg(i));

@@ -2,6 +2,7 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QGraphicsLayout>
 #include <QLineSeries>
 #include <QPen>
 #include <QValueAxis>
@@ -34,6 +35,8 @@ LiveLineChart::LiveLineChart(QChartView& view, const QString& title, const QColo
   chart_->setAnimationOptions(QChart::NoAnimation);
   chart_->setBackgroundRoundness(0);
   chart_->setMargins(QMargins(2, 2, 2, 2));
+  // The plot gets the whole view; no frame of window colour around it.
+  chart_->layout()->setContentsMargins(0, 0, 0, 0);
   series_->setName(seriesName);
   series_->setObjectName(seriesName);
   series_->setPen(QPen(colour, 1));

@@ -1,0 +1,76 @@
+// Takes the picture of the fcdemo window for the documentation: connects to a
+// device (gimbal-sim), moves the controls through a few positions so the
+// charts have something to show, and saves the window as a PNG.
+//
+//   fcdemo_screenshot --device PATH [--seconds N] --out FILE.png
+#include <QApplication>
+#include <QDial>
+#include <QElapsedTimer>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+
+#include "fcdemo_main.h"
+#include "fcdemo_texts.h"
+
+int main(int argc, char* argv[]) {
+  QTemporaryDir config;  // the picture shows a first start, not the user's settings
+  qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+  QApplication app(argc, argv);
+  QApplication::setApplicationDisplayName(QString::fromUtf8(fcdemo_text::kApplicationTitle));
+
+  QString device;
+  QString out;
+  double seconds = 12;
+  const QStringList args = QApplication::arguments();
+  for (int i = 1; i + 1 < args.size(); i += 2) {
+    if (args[i] == QLatin1String("--device")) device = args[i + 1];
+    if (args[i] == QLatin1String("--out")) out = args[i + 1];
+    if (args[i] == QLatin1String("--seconds")) seconds = args[i + 1].toDouble();
+  }
+  if (device.isEmpty() || out.isEmpty() || seconds < 2) {
+    std::fprintf(stderr, "usage: fcdemo_screenshot --device PATH [--seconds N] --out FILE.png\n");
+    return 2;
+  }
+
+  TForm1 form;
+  form.ReadStoredProperties();
+  form.SetPortText(device);
+  form.show();
+  QElapsedTimer activation;
+  activation.start();
+  while (!form.isActiveWindow() && activation.elapsed() < 1000) {
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  form.acConnectExecute();
+  if (!form.link().PortConnected) {
+    std::fprintf(stderr, "cannot connect to %s\n", qPrintable(device));
+    return 1;
+  }
+
+  auto* tilt = form.findChild<QSlider*>(QStringLiteral("tbTiltControl"));
+  auto* knob = form.findChild<QDial*>(QStringLiteral("knPanControl"));
+  auto* panControllable = form.findChild<QRadioButton*>(QStringLiteral("rbPanP"));
+  // Positions spread over the run: the head swings in tilt and pan.
+  const int steps[][2] = {{2900, 1024}, {1500, 3000}, {3300, 2048}, {2200, 1400}};
+  const int stepMs = static_cast<int>(seconds * 1000 / 5);
+  panControllable->setChecked(true);
+  for (int i = 0; i < 4; ++i) {
+    QTimer::singleShot(stepMs * (i + 1) - stepMs / 2, &form, [=] {
+      tilt->setValue(steps[i][0]);
+      knob->setValue(steps[i][1]);
+    });
+  }
+  int rc = 0;
+  QTimer::singleShot(static_cast<int>(seconds * 1000), &form, [&] {
+    if (!form.grab().save(out)) {
+      std::fprintf(stderr, "cannot write %s\n", qPrintable(out));
+      rc = 1;
+    }
+    QApplication::quit();
+  });
+  QApplication::exec();
+  return rc;
+}
