@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDial>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
@@ -113,6 +114,7 @@ class FcdemoWindowTest : public QObject {
   void activation_stopsTimersAndScansPorts();
   void portBoxDoubleClick_scansPorts();
   void storedProperties_roundTrip();
+  void close_whileConnected_offersRecordingThenStores();
 
  private:
   TForm1& Open() { return under_->Open(); }
@@ -597,6 +599,25 @@ void FcdemoWindowTest::storedProperties_roundTrip() {
   form()->close();
   Open();
   QCOMPARE(Child<QLabel>("lblPanControl")->text(), QStringLiteral("3996"));
+}
+
+void FcdemoWindowTest::close_whileConnected_offersRecordingThenStores() {
+  PtyPair line;
+  Open();
+  Child<QCheckBox>("cbRecord")->setChecked(true);
+  const QString path = FilePath("at-exit.csv");
+  saveDialog()->answers << path;
+  ConnectTo(line.slavePath());
+  QVERIFY(line.Write(MountOrientationFrame(1, 1, 2, 3)));
+  QTRY_COMPARE(form()->link().MsgsReceived, 1);
+  form()->close();
+
+  QVERIFY(!form()->link().PortConnected);
+  QVERIFY(QFile::exists(path));
+  // The file chosen while closing is what the next start proposes.
+  const std::unique_ptr<QSettings> stored = OpenToolSettings(QStringLiteral("fcdemo"));
+  QCOMPARE(stored->value("SaveDialog1.FileName").toString(), path);
+  QCOMPARE(stored->value("SaveDialog1.InitialDir").toString(), QFileInfo(path).absolutePath());
 }
 
 QTEST_MAIN(FcdemoWindowTest)
