@@ -14,6 +14,7 @@
 
 #include "fcdemo_texts.h"
 #include "tool_settings.h"
+#include "window_properties.h"
 #include "ui_fcdemo_main.h"
 
 using namespace fcdemo_text;
@@ -48,12 +49,6 @@ QIcon ImageListIcon(int index) {
   }
 }
 
-const char* WindowStateName(Qt::WindowStates state) {
-  if (state & Qt::WindowFullScreen) return "wsFullScreen";
-  if (state & Qt::WindowMaximized) return "wsMaximized";
-  if (state & Qt::WindowMinimized) return "wsMinimized";
-  return "wsNormal";
-}
 }  // namespace
 
 TForm1::TForm1(std::unique_ptr<SaveDialogSeam> saveDialog, QWidget* parent)
@@ -127,13 +122,8 @@ TForm1::TForm1(std::unique_ptr<SaveDialogSeam> saveDialog, QWidget* parent)
 TForm1::~TForm1() = default;
 
 void TForm1::SetUpStatusBar() {
-  ui->StatusBar1->setFixedHeight(kStatusBarHeight);
-  for (int i = 0; i < 3; ++i) {
-    statusPanels_[i] = new QLabel(this);
-    statusPanels_[i]->setObjectName(QStringLiteral("StatusBar1Panel%1").arg(i));
-    if (i < 2) statusPanels_[i]->setFixedWidth(100);
-    ui->StatusBar1->addWidget(statusPanels_[i], i < 2 ? 0 : 1);
-  }
+  statusPanels_ =
+      CreateStatusPanels(*ui->StatusBar1, kStatusBarHeight, QStringLiteral("StatusBar1Panel"));
 }
 
 void TForm1::SetUpActions() {
@@ -199,25 +189,15 @@ void TForm1::FormCreate() {
 void TForm1::ReadStoredProperties() {
   const std::unique_ptr<QSettings> settings = OpenToolSettings(QStringLiteral("fcdemo"));
   const QSettings& s = *settings;
-  auto has = [&s](const char* key) { return s.contains(QLatin1String(key)); };
   auto intValue = [&s](const char* key, int fallback) {
     bool ok = false;
     const int value = s.value(QLatin1String(key)).toInt(&ok);
     return ok ? value : fallback;
   };
 
-  if (has("cbPort.Text")) ui->cbPort->setEditText(s.value("cbPort.Text").toString());
-  if (has("cbRecord.Checked")) ui->cbRecord->setChecked(s.value("cbRecord.Checked").toBool());
-  if (has("cbSpeed.Text")) ui->cbSpeed->setEditText(s.value("cbSpeed.Text").toString());
-
-  QRect bounds = geometry();
-  bounds.setHeight(intValue("Height", bounds.height()));
-  bounds.moveLeft(intValue("Left", bounds.left()));
-  bounds.moveTop(intValue("Top", bounds.top()));
-  bounds.setWidth(intValue("Width", bounds.width()));
-  setGeometry(bounds);
-
-  if (has("knPanControl.Position")) {
+  ReadConnectionBoxes(s, *ui->cbPort, *ui->cbRecord, *ui->cbSpeed);
+  ReadWindowPlacement(s, *this);
+  if (s.contains(QStringLiteral("knPanControl.Position"))) {
     {
       // The label follows whether or not the position differs from the design one.
       const QSignalBlocker quiet(ui->knPanControl);
@@ -231,41 +211,19 @@ void TForm1::ReadStoredProperties() {
   if (QAbstractButton* item = tiltModeItems_->button(intValue("rgTiltMode.ItemIndex", -1))) {
     item->setChecked(true);
   }
-  if (has("SaveDialog1.FileName"))
-    SaveDialog1.fileName = s.value("SaveDialog1.FileName").toString();
-  if (has("SaveDialog1.InitialDir")) {
-    SaveDialog1.initialDir = s.value("SaveDialog1.InitialDir").toString();
-  }
-  const QString state = s.value("WindowState").toString();
-  // A window that was closed minimised comes back in its normal state.
-  if (state == QLatin1String("wsMaximized")) setWindowState(Qt::WindowMaximized);
-  if (state == QLatin1String("wsFullScreen")) setWindowState(Qt::WindowFullScreen);
-  if (has("tbTiltControl.Position")) {
-    ui->tbTiltControl->setValue(intValue("tbTiltControl.Position", ui->tbTiltControl->value()));
-  }
+  ReadSaveDialogState(s, SaveDialog1);
+  ui->tbTiltControl->setValue(intValue("tbTiltControl.Position", ui->tbTiltControl->value()));
 }
 
 void TForm1::WriteStoredProperties() {
   const std::unique_ptr<QSettings> settings = OpenToolSettings(QStringLiteral("fcdemo"));
   QSettings& s = *settings;
-  // The normal bounds, also while maximised, so the window can come back to them.
-  const QRect bounds =
-      windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)
-          ? normalGeometry()
-          : geometry();
-  s.setValue("cbPort.Text", ui->cbPort->currentText());
-  s.setValue("cbRecord.Checked", ui->cbRecord->isChecked());
-  s.setValue("cbSpeed.Text", ui->cbSpeed->currentText());
-  s.setValue("Height", bounds.height());
+  WriteConnectionBoxes(s, *ui->cbPort, *ui->cbRecord, *ui->cbSpeed);
+  WriteWindowPlacement(s, *this);
   s.setValue("knPanControl.Position", ui->knPanControl->value());
-  s.setValue("Left", bounds.left());
   s.setValue("rgPanMode.ItemIndex", PanModeItem());
   s.setValue("rgTiltMode.ItemIndex", TiltModeItem());
-  s.setValue("SaveDialog1.FileName", SaveDialog1.fileName);
-  s.setValue("SaveDialog1.InitialDir", SaveDialog1.initialDir);
-  s.setValue("Top", bounds.top());
-  s.setValue("Width", bounds.width());
-  s.setValue("WindowState", QLatin1String(WindowStateName(windowState())));
+  WriteSaveDialogState(s, SaveDialog1);
   s.setValue("tbTiltControl.Position", ui->tbTiltControl->value());
   s.sync();
 }

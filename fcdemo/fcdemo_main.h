@@ -3,6 +3,8 @@
 // The window only wires widgets to the shared connect flow and the frame code.
 #pragma once
 
+#include <array>
+
 #include <QMainWindow>
 #include <QTimer>
 #include <cstdint>
@@ -103,7 +105,7 @@ class TForm1 : public QMainWindow, public SessionHost {
   std::unique_ptr<Ui::TForm1> ui;
   QButtonGroup* tiltModeItems_;
   QButtonGroup* panModeItems_;
-  QLabel* statusPanels_[3];
+  std::array<QLabel*, 3> statusPanels_{};
   QTimer timerFCHeartbeat;
   QTimer timerFCCommand;
   QTimer commandStart_;    // the command timer follows the heartbeat by 100 ms

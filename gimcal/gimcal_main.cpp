@@ -24,6 +24,7 @@
 #include "gimcal_texts.h"
 #include "text_log.h"
 #include "tool_settings.h"
+#include "window_properties.h"
 #include "ui_gimcal_main.h"
 
 namespace T = gimcal_texts;
@@ -64,25 +65,9 @@ std::array<QIcon, 7> ImageList(const QStyle& style) {
 }
 
 // Stored property keys.
-constexpr char kKeyPortText[] = "cbPort.Text";
-constexpr char kKeyRecord[] = "cbRecord.Checked";
 constexpr char kKeySpeedIndex[] = "cbSpeed.ItemIndex";
-constexpr char kKeySpeedText[] = "cbSpeed.Text";
-constexpr char kKeyHeight[] = "Height";
-constexpr char kKeyLeft[] = "Left";
-constexpr char kKeyFileName[] = "SaveDialog1.FileName";
-constexpr char kKeyInitialDir[] = "SaveDialog1.InitialDir";
-constexpr char kKeyTop[] = "Top";
-constexpr char kKeyWidth[] = "Width";
-constexpr char kKeyWindowState[] = "WindowState";
 constexpr char kKeyLogFont[] = "GIMBALtext.Font";
 
-QString WindowStateName(Qt::WindowStates state) {
-  if (state & Qt::WindowFullScreen) return QStringLiteral("wsFullScreen");
-  if (state & Qt::WindowMaximized) return QStringLiteral("wsMaximized");
-  if (state & Qt::WindowMinimized) return QStringLiteral("wsMinimized");
-  return QStringLiteral("wsNormal");
-}
 
 QString FromStd(const std::string& text) {
   return QString::fromUtf8(text);
@@ -179,18 +164,7 @@ void TForm1::ApplyTexts() {
 }
 
 void TForm1::SetUpStatusBar() {
-  const int widths[3] = {100, 100, 0};
-  for (int i = 0; i < 3; ++i) {
-    statusPanels_[i] = new QLabel(ui_->StatusBar1);
-    statusPanels_[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-    if (widths[i] > 0) {
-      statusPanels_[i]->setFixedWidth(widths[i]);
-      ui_->StatusBar1->addWidget(statusPanels_[i]);
-    } else {
-      ui_->StatusBar1->addWidget(statusPanels_[i], 1);
-    }
-  }
-  ui_->StatusBar1->setFixedHeight(23);
+  statusPanels_ = CreateStatusPanels(*ui_->StatusBar1, 23, QStringLiteral("StatusPanel"));
 }
 
 void TForm1::SetUpActions() {
@@ -282,22 +256,11 @@ void TForm1::SetUpAnchors() {
 void TForm1::ReadStoredProperties() {
   const std::unique_ptr<QSettings> settings = OpenToolSettings(QStringLiteral("gimcal"));
   const QSettings& s = *settings;
-  if (s.contains(kKeyPortText)) ui_->cbPort->setEditText(s.value(kKeyPortText).toString());
-  if (s.contains(kKeyRecord)) ui_->cbRecord->setChecked(s.value(kKeyRecord).toBool());
+  // The speed's item first: its text, also stored, wins over the item's.
   if (s.contains(kKeySpeedIndex)) ui_->cbSpeed->setCurrentIndex(s.value(kKeySpeedIndex).toInt());
-  if (s.contains(kKeySpeedText)) ui_->cbSpeed->setEditText(s.value(kKeySpeedText).toString());
-  QRect place = geometry();
-  if (s.contains(kKeyHeight)) place.setHeight(s.value(kKeyHeight).toInt());
-  if (s.contains(kKeyLeft)) place.moveLeft(s.value(kKeyLeft).toInt());
-  if (s.contains(kKeyFileName)) saveDialogState_.fileName = s.value(kKeyFileName).toString();
-  if (s.contains(kKeyInitialDir)) saveDialogState_.initialDir = s.value(kKeyInitialDir).toString();
-  if (s.contains(kKeyTop)) place.moveTop(s.value(kKeyTop).toInt());
-  if (s.contains(kKeyWidth)) place.setWidth(s.value(kKeyWidth).toInt());
-  setGeometry(place);
-  const QString state = s.value(kKeyWindowState).toString();
-  // A window that starts minimised looks like one that failed to start.
-  if (state == QLatin1String("wsMaximized")) setWindowState(Qt::WindowMaximized);
-  if (state == QLatin1String("wsFullScreen")) setWindowState(Qt::WindowFullScreen);
+  ReadConnectionBoxes(s, *ui_->cbPort, *ui_->cbRecord, *ui_->cbSpeed);
+  ReadWindowPlacement(s, *this);
+  ReadSaveDialogState(s, saveDialogState_);
   if (s.contains(kKeyLogFont)) {
     QFont font;
     if (font.fromString(s.value(kKeyLogFont).toString())) ui_->GIMBALtext->setFont(font);
@@ -307,19 +270,10 @@ void TForm1::ReadStoredProperties() {
 void TForm1::WriteStoredProperties() const {
   const std::unique_ptr<QSettings> settings = OpenToolSettings(QStringLiteral("gimcal"));
   QSettings& s = *settings;
-  // Maximised, the place to come back to is the normal one.
-  const QRect place = windowState() == Qt::WindowNoState ? geometry() : normalGeometry();
-  s.setValue(kKeyPortText, ui_->cbPort->currentText());
-  s.setValue(kKeyRecord, ui_->cbRecord->isChecked());
+  WriteConnectionBoxes(s, *ui_->cbPort, *ui_->cbRecord, *ui_->cbSpeed);
   s.setValue(kKeySpeedIndex, ui_->cbSpeed->currentIndex());
-  s.setValue(kKeySpeedText, ui_->cbSpeed->currentText());
-  s.setValue(kKeyHeight, place.height());
-  s.setValue(kKeyLeft, place.left());
-  s.setValue(kKeyFileName, saveDialogState_.fileName);
-  s.setValue(kKeyInitialDir, saveDialogState_.initialDir);
-  s.setValue(kKeyTop, place.top());
-  s.setValue(kKeyWidth, place.width());
-  s.setValue(kKeyWindowState, WindowStateName(windowState()));
+  WriteWindowPlacement(s, *this);
+  WriteSaveDialogState(s, saveDialogState_);
   s.setValue(kKeyLogFont, ui_->GIMBALtext->font().toString());
   s.sync();
 }

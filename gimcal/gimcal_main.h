@@ -2,6 +2,8 @@
 // connect flow, the command frames and the gimbal dispatch.
 #pragma once
 
+#include <array>
+
 #include <QMainWindow>
 #include <QStringList>
 #include <QTimer>
@@ -107,7 +109,7 @@ class TForm1 : public QMainWindow, public SessionHost, public GimbalDisplay {
   LinkSession<uint64_t> session_;
   QTimer timerK75Heartbeat_;
   QTimer timerK75Command_;
-  QLabel* statusPanels_[3] = {};
+  std::array<QLabel*, 3> statusPanels_{};
   QMenu* mnText_ = nullptr;
   QtSaveDialogSeam qtSaveDialog_;
   SaveDialogSeam* saveDialog_ = &qtSaveDialog_;
