@@ -65,7 +65,7 @@ int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
   QApplication app(argc, argv);
-  QApplication::setApplicationDisplayName(QString::fromUtf8(fcdemo_text::kApplicationTitle));
+  QApplication::setApplicationName(QString::fromUtf8(fcdemo_text::kApplicationTitle));
 
   QString device;
   bool idle = false;

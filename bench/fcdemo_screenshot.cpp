@@ -19,7 +19,7 @@ int main(int argc, char* argv[]) {
   QTemporaryDir config;  // the picture shows a first start, not the user's settings
   qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
   QApplication app(argc, argv);
-  QApplication::setApplicationDisplayName(QString::fromUtf8(fcdemo_text::kApplicationTitle));
+  QApplication::setApplicationName(QString::fromUtf8(fcdemo_text::kApplicationTitle));
 
   QString device;
   QString out;

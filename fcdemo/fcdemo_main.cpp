@@ -139,7 +139,7 @@ void TForm1::SetUpActions() {
 
 void TForm1::FormCreate() {
   session_.link.PortConnected = false;
-  setWindowTitle(QGuiApplication::applicationDisplayName() + QString::fromUtf8(kCaptionSeparator) +
+  setWindowTitle(QCoreApplication::applicationName() + QString::fromUtf8(kCaptionSeparator) +
                  QString::fromUtf8(kVersion));
   ui->cbSpeed->setEditText(QStringLiteral("500000"));
 

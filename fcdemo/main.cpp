@@ -7,7 +7,9 @@
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
-  QApplication::setApplicationDisplayName(QString::fromUtf8(fcdemo_text::kApplicationTitle));
+  // The application name, not a display name: Qt would append a display name
+  // to every window title.
+  QApplication::setApplicationName(QString::fromUtf8(fcdemo_text::kApplicationTitle));
 
   TForm1 form;
   form.ReadStoredProperties();

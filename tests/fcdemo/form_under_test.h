@@ -34,7 +34,7 @@ class FormUnderTest {
  public:
   // Every test starts as on a machine where fcdemo never ran.
   FormUnderTest() {
-    QApplication::setApplicationDisplayName(QStringLiteral("K75 Demo"));
+    QApplication::setApplicationName(QStringLiteral("K75 Demo"));
     qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
   }
 
