@@ -24,7 +24,7 @@ Bytes Concat(std::initializer_list<Bytes> parts) {
   return out;
 }
 
-struct FrameSpec {
+struct FrameFields {
   uint32_t msgId;
   Bytes payload;
   uint8_t crcExtra;
@@ -34,18 +34,18 @@ struct FrameSpec {
   uint8_t incompatFlags = 0;
 };
 
-Bytes Frame(const FrameSpec& spec) {
+Bytes Frame(const FrameFields& fields) {
   TMavMessage msg;
-  StartFrame(msg, static_cast<uint8_t>(spec.payload.size()));
-  msg.Bytes[2] = spec.incompatFlags;
-  msg.Bytes[4] = spec.seq;
-  msg.Bytes[5] = spec.sysId;
-  msg.Bytes[6] = spec.compId;
-  msg.Bytes[7] = static_cast<uint8_t>(spec.msgId);
-  msg.Bytes[8] = static_cast<uint8_t>(spec.msgId >> 8);
-  msg.Bytes[9] = static_cast<uint8_t>(spec.msgId >> 16);
-  std::copy(spec.payload.begin(), spec.payload.end(), msg.Bytes.begin() + kMavHeaderLen);
-  FinishFrame(msg, kMavHeaderLen, spec.crcExtra);
+  StartFrame(msg, static_cast<uint8_t>(fields.payload.size()));
+  msg.Bytes[2] = fields.incompatFlags;
+  msg.Bytes[4] = fields.seq;
+  msg.Bytes[5] = fields.sysId;
+  msg.Bytes[6] = fields.compId;
+  msg.Bytes[7] = static_cast<uint8_t>(fields.msgId);
+  msg.Bytes[8] = static_cast<uint8_t>(fields.msgId >> 8);
+  msg.Bytes[9] = static_cast<uint8_t>(fields.msgId >> 16);
+  std::copy(fields.payload.begin(), fields.payload.end(), msg.Bytes.begin() + kMavHeaderLen);
+  FinishFrame(msg, kMavHeaderLen, fields.crcExtra);
   return Bytes(msg.Bytes.begin(), msg.Bytes.begin() + FrameSize(msg, kMavHeaderLen));
 }
 
