@@ -8,98 +8,41 @@
 // The window is the one the program shows (offscreen unless a display is
 // set), with its timers sending and its charts drawing. Prints one line of
 // key=value figures.
-#include <pty.h>
-#include <unistd.h>
-
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
-#include <string>
 
 #include "fcdemo_main.h"
 #include "fcdemo_texts.h"
+#include "link_load.h"
 
 namespace {
-
-double CpuSeconds() {
-  std::ifstream stat("/proc/self/stat");
-  const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  // The command name is in parentheses and may hold blanks; count after it.
-  std::istringstream fields(text.substr(text.rfind(')') + 2));
-  std::string field;
-  unsigned long long ticks = 0;
-  for (int i = 3; i <= 15 && fields >> field; ++i) {
-    if (i == 14 || i == 15) ticks += std::stoull(field);  // utime, stime
-  }
-  return static_cast<double>(ticks) / static_cast<double>(::sysconf(_SC_CLK_TCK));
-}
 
 // The window, with a look at the sender's sequence number of every valid frame.
 class CountingForm : public TForm1 {
  public:
-  long long frames = 0;
-  long long missing = 0;
+  SequenceGaps gaps;
 
   void HandleFrame(const TMavMessage& msg) override {
-    const uint8_t seq = msg.Bytes[4];
-    if (frames > 0) missing += static_cast<uint8_t>(seq - lastSeq_ - 1);
-    lastSeq_ = seq;
-    ++frames;
+    gaps.See(msg.Bytes[4]);
     TForm1::HandleFrame(msg);
   }
-
- private:
-  uint8_t lastSeq_ = 0;
 };
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  QTemporaryDir config;  // no stored properties of the user's are read or written
-  qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-  if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  }
+  PrepareBenchEnvironment();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QString::fromUtf8(fcdemo_text::kApplicationTitle));
-
-  QString device;
-  bool idle = false;
-  double seconds = 10;
-  const QStringList args = QApplication::arguments();
-  for (int i = 1; i < args.size(); ++i) {
-    if (args[i] == QLatin1String("--idle")) {
-      idle = true;
-    } else if (args[i] == QLatin1String("--device") && i + 1 < args.size()) {
-      device = args[++i];
-    } else if (args[i] == QLatin1String("--seconds") && i + 1 < args.size()) {
-      seconds = args[++i].toDouble();
-    } else {
-      std::fprintf(stderr, "usage: fcdemo_link_load (--idle | --device PATH) [--seconds N]\n");
-      return 2;
-    }
-  }
-  if (idle == !device.isEmpty() || seconds <= 0) {
-    std::fprintf(stderr, "usage: fcdemo_link_load (--idle | --device PATH) [--seconds N]\n");
-    return 2;
-  }
-
-  int master = -1;
-  if (idle) {
-    // A line that stays silent: the far end is held open and never written.
-    int slave = -1;
-    char name[256] = {};
-    if (::openpty(&master, &slave, name, nullptr, nullptr) != 0) {
-      std::perror("openpty");
-      return 1;
-    }
-    ::close(slave);
-    device = QString::fromLocal8Bit(name);
-  }
+  const std::optional<LoadOptions> options =
+      ParseLoadOptions(QApplication::arguments(), "fcdemo_link_load");
+  if (!options) return 2;
+  QString device = options->device;
+  const double seconds = options->seconds;
+  const int master = options->idle ? OpenSilentLine(device) : -1;
+  if (options->idle && master < 0) return 1;
 
   CountingForm form;
   form.ReadStoredProperties();
@@ -120,26 +63,27 @@ int main(int argc, char* argv[]) {
 
   // A second to settle, then the measured span.
   double cpuStart = 0;
-  long long framesStart = 0;
-  long long missingStart = 0;
+  uint64_t framesStart = 0;
+  uint64_t missingStart = 0;
   int32_t receivedStart = 0;
   QElapsedTimer wall;
   QTimer::singleShot(1000, Qt::PreciseTimer, &form, [&] {
-    cpuStart = CpuSeconds();
-    framesStart = form.frames;
-    missingStart = form.missing;
+    cpuStart = ProcessCpuSeconds();
+    framesStart = form.gaps.frames();
+    missingStart = form.gaps.missing();
     receivedStart = form.link().MsgsReceived;
     wall.start();
     QTimer::singleShot(static_cast<int>(seconds * 1000), Qt::PreciseTimer, &form, [&] {
-      const double cpu = CpuSeconds() - cpuStart;
+      const double cpu = ProcessCpuSeconds() - cpuStart;
       const double span = static_cast<double>(wall.elapsed()) / 1000.0;
-      const long long frames = form.frames - framesStart;
+      const uint64_t frames = form.gaps.frames() - framesStart;
       const FramePump* pump = form.session().pump();
       std::printf(
           "seconds=%.2f cpu_seconds=%.3f cpu_percent=%.2f received=%d frames_per_s=%.0f "
           "missing=%lld invalid=%llu sent=%d connected=%d points=%zu\n",
           span, cpu, 100.0 * cpu / span, form.link().MsgsReceived - receivedStart,
-          static_cast<double>(frames) / span, form.missing - missingStart,
+          static_cast<double>(frames) / span,
+          static_cast<long long>(form.gaps.missing() - missingStart),
           static_cast<unsigned long long>(pump != nullptr ? pump->counts().invalid : 0),
           form.link().MsgsSent, form.link().PortConnected ? 1 : 0,
           form.tiltChart().points().size());

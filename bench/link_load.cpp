@@ -1,0 +1,67 @@
+#include "link_load.h"
+
+#include <pty.h>
+#include <unistd.h>
+
+#include <QTemporaryDir>
+#include <QtGlobal>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+std::optional<LoadOptions> ParseLoadOptions(const QStringList& arguments, const char* program) {
+  LoadOptions options;
+  bool ok = true;
+  for (int i = 1; i < arguments.size() && ok; ++i) {
+    if (arguments[i] == QLatin1String("--idle")) {
+      options.idle = true;
+    } else if (arguments[i] == QLatin1String("--device") && i + 1 < arguments.size()) {
+      options.device = arguments[++i];
+    } else if (arguments[i] == QLatin1String("--seconds") && i + 1 < arguments.size()) {
+      options.seconds = arguments[++i].toDouble();
+    } else {
+      ok = false;
+    }
+  }
+  if (!ok || options.idle == !options.device.isEmpty() || options.seconds <= 0) {
+    std::fprintf(stderr, "usage: %s (--idle | --device PATH) [--seconds N]\n", program);
+    return std::nullopt;
+  }
+  return options;
+}
+
+void PrepareBenchEnvironment() {
+  // The user's own stored properties are neither read nor overwritten.
+  static QTemporaryDir scratch;
+  qputenv("XDG_CONFIG_HOME", scratch.path().toLocal8Bit());
+  if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
+}
+
+int OpenSilentLine(QString& device) {
+  int master = -1;
+  int slave = -1;
+  char name[256] = {};
+  if (::openpty(&master, &slave, name, nullptr, nullptr) != 0) {
+    std::perror("openpty");
+    return -1;
+  }
+  ::close(slave);
+  device = QString::fromLocal8Bit(name);
+  return master;
+}
+
+double ProcessCpuSeconds() {
+  std::ifstream stat("/proc/self/stat");
+  const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  // The command name is in parentheses and may hold blanks; count after it.
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  unsigned long long ticks = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14 || i == 15) ticks += std::stoull(field);  // utime, stime
+  }
+  return static_cast<double>(ticks) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
