@@ -238,23 +238,13 @@ int TSerialPort::SendBuffer(const uint8_t* data, int count) {
 }
 
 bool TSerialPort::FillReadAhead(int timeoutMs) {
-  readAhead_.resize(4096);
+  readAhead_.clear();
   readPos_ = 0;
-  pollfd p{fd_, POLLIN, 0};
-  int ready;
-  do {
-    ready = ::poll(&p, 1, timeoutMs);
-  } while (ready < 0 && errno == EINTR);
-  if (ready < 0) {
-    SetError(errno);
-    readAhead_.clear();
+  if (!CanRead(timeoutMs)) {
+    if (lastError_ == 0) SetError(kErrTimeout);
     return false;
   }
-  if (ready == 0) {
-    SetError(kErrTimeout);
-    readAhead_.clear();
-    return false;
-  }
+  readAhead_.resize(4096);
   const ssize_t n = ::read(fd_, readAhead_.data(), readAhead_.size());
   if (n > 0) {
     readAhead_.resize(static_cast<size_t>(n));
