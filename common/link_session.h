@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -16,17 +17,31 @@
 #include "save_dialog.h"
 #include "serial_link.h"
 
+class QCheckBox;
+class QComboBox;
+class QLabel;
 class QWidget;
 
-// What a window supplies to the connect flow.
+// The widgets both windows have for the connection: port, speed and record
+// boxes and the status bar's panels (sent, received, status).
+struct ConnectionControls {
+  QComboBox* port = nullptr;
+  QComboBox* speed = nullptr;
+  QCheckBox* record = nullptr;
+  std::array<QLabel*, 3> statusPanels{};
+};
+
+// What a window supplies to the connect flow. The first six read and write the
+// window's ConnectionControls unless a host does it otherwise.
 class SessionHost {
  public:
   virtual ~SessionHost() = default;
-  virtual QString PortText() const = 0;
-  virtual QString SpeedText() const = 0;
-  virtual QString StatusText() const = 0;
-  virtual void SetStatusText(const QString& text) = 0;
-  virtual void SetCounterTexts(const QString& sent, const QString& received) = 0;
+  virtual QString PortText() const;
+  virtual QString SpeedText() const;
+  virtual QString StatusText() const;
+  virtual void SetStatusText(const QString& text);
+  virtual void SetCounterTexts(const QString& sent, const QString& received);
+  virtual bool RecordingTicked() const;
   // Tool-specific clearing at Connect, before the port opens.
   virtual void PrepareForConnect() = 0;
   // Tool-specific reset at the start of each receive loop.
@@ -35,7 +50,6 @@ class SessionHost {
   virtual void StopTimers() = 0;
   // A valid frame, before it is recorded and counted.
   virtual void HandleFrame(const TMavMessage& msg) = 0;
-  virtual bool RecordingTicked() const = 0;
   virtual QString ConnectedWord() const = 0;     // "Connected"
   virtual QString DisconnectedWord() const = 0;  // "Disconnected"
   virtual QString SavedSuffix() const = 0;       // " saved"
@@ -44,6 +58,9 @@ class SessionHost {
   virtual QWidget* DialogParent() = 0;
   virtual SaveDialogSeam& SaveDialog() = 0;
   virtual SaveDialogState& SaveDialogSettings() = 0;
+
+ protected:
+  ConnectionControls connectionControls_;
 };
 
 template <class Counter>
@@ -86,7 +103,7 @@ class LinkSession {
   std::unique_ptr<FramePump> pump_;
   std::vector<CsvLines> recordings_;  // innermost connect last
   bool finishing_ = false;
-  QObject context_;                   // receiver for deferred calls
+  QObject context_;  // receiver for deferred calls
 };
 
 template <class Counter>

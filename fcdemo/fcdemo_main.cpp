@@ -14,8 +14,8 @@
 
 #include "fcdemo_texts.h"
 #include "tool_settings.h"
-#include "window_properties.h"
 #include "ui_fcdemo_main.h"
+#include "window_properties.h"
 
 using namespace fcdemo_text;
 
@@ -122,8 +122,9 @@ TForm1::TForm1(std::unique_ptr<SaveDialogSeam> saveDialog, QWidget* parent)
 TForm1::~TForm1() = default;
 
 void TForm1::SetUpStatusBar() {
-  statusPanels_ =
-      CreateStatusPanels(*ui->StatusBar1, kStatusBarHeight, QStringLiteral("StatusBar1Panel"));
+  connectionControls_ = {
+      ui->cbPort, ui->cbSpeed, ui->cbRecord,
+      CreateStatusPanels(*ui->StatusBar1, kStatusBarHeight, QStringLiteral("StatusBar1Panel"))};
 }
 
 void TForm1::SetUpActions() {
@@ -369,27 +370,6 @@ void TForm1::ShowAttitude() {
 
 // --- SessionHost -----------------------------------------------------------
 
-QString TForm1::PortText() const {
-  return ui->cbPort->currentText();
-}
-
-QString TForm1::SpeedText() const {
-  return ui->cbSpeed->currentText();
-}
-
-QString TForm1::StatusText() const {
-  return statusPanels_[2]->text();
-}
-
-void TForm1::SetStatusText(const QString& text) {
-  statusPanels_[2]->setText(text);
-}
-
-void TForm1::SetCounterTexts(const QString& sent, const QString& received) {
-  statusPanels_[0]->setText(sent);
-  statusPanels_[1]->setText(received);
-}
-
 void TForm1::PrepareForConnect() {
   // What the last connection reported is shown before the charts start over.
   if (displayRefresh_.isActive()) {
@@ -403,10 +383,6 @@ void TForm1::PrepareForConnect() {
 
 void TForm1::ReceiveLoopStarting() {
   Attitude = TAttitude{};
-}
-
-bool TForm1::RecordingTicked() const {
-  return ui->cbRecord->isChecked();
 }
 
 QString TForm1::ConnectedWord() const {

@@ -3,8 +3,6 @@
 // The window only wires widgets to the shared connect flow and the frame code.
 #pragma once
 
-#include <array>
-
 #include <QMainWindow>
 #include <QTimer>
 #include <cstdint>
@@ -68,17 +66,11 @@ class TForm1 : public QMainWindow, public SessionHost {
   void ShowAttitude();
 
   // SessionHost
-  QString PortText() const override;
-  QString SpeedText() const override;
-  QString StatusText() const override;
-  void SetStatusText(const QString& text) override;
-  void SetCounterTexts(const QString& sent, const QString& received) override;
   void PrepareForConnect() override;
   void ReceiveLoopStarting() override;
   void StartTimers() override;
   void StopTimers() override;
   void HandleFrame(const TMavMessage& msg) override;
-  bool RecordingTicked() const override;
   QString ConnectedWord() const override;
   QString DisconnectedWord() const override;
   QString SavedSuffix() const override;
@@ -105,7 +97,6 @@ class TForm1 : public QMainWindow, public SessionHost {
   std::unique_ptr<Ui::TForm1> ui;
   QButtonGroup* tiltModeItems_;
   QButtonGroup* panModeItems_;
-  std::array<QLabel*, 3> statusPanels_{};
   QTimer timerFCHeartbeat;
   QTimer timerFCCommand;
   QTimer commandStart_;    // the command timer follows the heartbeat by 100 ms

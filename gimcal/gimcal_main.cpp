@@ -24,8 +24,8 @@
 #include "gimcal_texts.h"
 #include "text_log.h"
 #include "tool_settings.h"
-#include "window_properties.h"
 #include "ui_gimcal_main.h"
+#include "window_properties.h"
 
 namespace T = gimcal_texts;
 
@@ -67,7 +67,6 @@ std::array<QIcon, 7> ImageList(const QStyle& style) {
 // Stored property keys.
 constexpr char kKeySpeedIndex[] = "cbSpeed.ItemIndex";
 constexpr char kKeyLogFont[] = "GIMBALtext.Font";
-
 
 QString FromStd(const std::string& text) {
   return QString::fromUtf8(text);
@@ -164,7 +163,8 @@ void TForm1::ApplyTexts() {
 }
 
 void TForm1::SetUpStatusBar() {
-  statusPanels_ = CreateStatusPanels(*ui_->StatusBar1, 23, QStringLiteral("StatusPanel"));
+  connectionControls_ = {ui_->cbPort, ui_->cbSpeed, ui_->cbRecord,
+                         CreateStatusPanels(*ui_->StatusBar1, 23, QStringLiteral("StatusPanel"))};
 }
 
 void TForm1::SetUpActions() {
@@ -463,24 +463,6 @@ void TForm1::AppendGimbalText(const std::string& text) {
 
 // ---- SessionHost ----
 
-QString TForm1::PortText() const {
-  return ui_->cbPort->currentText();
-}
-QString TForm1::SpeedText() const {
-  return ui_->cbSpeed->currentText();
-}
-QString TForm1::StatusText() const {
-  return statusPanels_[2]->text();
-}
-void TForm1::SetStatusText(const QString& text) {
-  statusPanels_[2]->setText(text);
-}
-
-void TForm1::SetCounterTexts(const QString& sent, const QString& received) {
-  statusPanels_[0]->setText(sent);
-  statusPanels_[1]->setText(received);
-}
-
 void TForm1::PrepareForConnect() {
   ui_->GIMBALtext->ClearLines();
   ui_->lblGimbalBootTime->clear();
@@ -491,9 +473,6 @@ void TForm1::ReceiveLoopStarting() {
 }
 void TForm1::HandleFrame(const TMavMessage& msg) {
   DispatchMessage(msg, *this);
-}
-bool TForm1::RecordingTicked() const {
-  return ui_->cbRecord->isChecked();
 }
 QString TForm1::ConnectedWord() const {
   return Tr(T::rsconnected);

@@ -2,8 +2,6 @@
 // connect flow, the command frames and the gimbal dispatch.
 #pragma once
 
-#include <array>
-
 #include <QMainWindow>
 #include <QStringList>
 #include <QTimer>
@@ -64,17 +62,11 @@ class TForm1 : public QMainWindow, public SessionHost, public GimbalDisplay {
   void AppendGimbalText(const std::string& text) override;
 
   // SessionHost
-  QString PortText() const override;
-  QString SpeedText() const override;
-  QString StatusText() const override;
-  void SetStatusText(const QString& text) override;
-  void SetCounterTexts(const QString& sent, const QString& received) override;
   void PrepareForConnect() override;
   void ReceiveLoopStarting() override;
   void StartTimers() override;
   void StopTimers() override;
   void HandleFrame(const TMavMessage& msg) override;
-  bool RecordingTicked() const override;
   QString ConnectedWord() const override;
   QString DisconnectedWord() const override;
   QString SavedSuffix() const override;
@@ -109,7 +101,6 @@ class TForm1 : public QMainWindow, public SessionHost, public GimbalDisplay {
   LinkSession<uint64_t> session_;
   QTimer timerK75Heartbeat_;
   QTimer timerK75Command_;
-  std::array<QLabel*, 3> statusPanels_{};
   QMenu* mnText_ = nullptr;
   QtSaveDialogSeam qtSaveDialog_;
   SaveDialogSeam* saveDialog_ = &qtSaveDialog_;
