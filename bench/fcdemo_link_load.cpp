@@ -13,7 +13,7 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "fcdemo_main.h"
+#include "fcdemo_bench_window.h"
 #include "fcdemo_texts.h"
 #include "link_load.h"
 
@@ -45,21 +45,7 @@ int main(int argc, char* argv[]) {
   if (options->idle && master < 0) return 1;
 
   CountingForm form;
-  form.ReadStoredProperties();
-  form.SetPortText(device);
-  form.show();
-  // Activation stops the timers, so connect once it has happened (or after a
-  // second when no window manager activates anything).
-  QElapsedTimer activation;
-  activation.start();
-  while (!form.isActiveWindow() && activation.elapsed() < 1000) {
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  form.acConnectExecute();
-  if (!form.link().PortConnected) {
-    std::fprintf(stderr, "cannot connect to %s\n", qPrintable(device));
-    return 1;
-  }
+  if (!ShowAndConnect(form, device)) return 1;
 
   // A second to settle, then the measured span.
   double cpuStart = 0;

@@ -5,19 +5,17 @@
 //   fcdemo_screenshot --device PATH [--seconds N] --out FILE.png
 #include <QApplication>
 #include <QDial>
-#include <QElapsedTimer>
 #include <QRadioButton>
 #include <QSlider>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 
-#include "fcdemo_main.h"
+#include "fcdemo_bench_window.h"
 #include "fcdemo_texts.h"
+#include "link_load.h"
 
 int main(int argc, char* argv[]) {
-  QTemporaryDir config;  // the picture shows a first start, not the user's settings
-  qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+  PrepareBenchEnvironment();  // the picture shows a first start, not the user's settings
   QApplication app(argc, argv);
   QApplication::setApplicationName(QString::fromUtf8(fcdemo_text::kApplicationTitle));
 
@@ -36,19 +34,7 @@ int main(int argc, char* argv[]) {
   }
 
   TForm1 form;
-  form.ReadStoredProperties();
-  form.SetPortText(device);
-  form.show();
-  QElapsedTimer activation;
-  activation.start();
-  while (!form.isActiveWindow() && activation.elapsed() < 1000) {
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  form.acConnectExecute();
-  if (!form.link().PortConnected) {
-    std::fprintf(stderr, "cannot connect to %s\n", qPrintable(device));
-    return 1;
-  }
+  if (!ShowAndConnect(form, device)) return 1;
 
   auto* tilt = form.findChild<QSlider*>(QStringLiteral("tbTiltControl"));
   auto* knob = form.findChild<QDial*>(QStringLiteral("knPanControl"));
