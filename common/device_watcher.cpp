@@ -1,0 +1,106 @@
+#include "device_watcher.h"
+
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <QFileInfo>
+#include <QSocketNotifier>
+#include <filesystem>
+
+namespace {
+
+constexpr uint32_t kFolderEvents =
+    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF;
+
+}  // namespace
+
+DeviceWatcher::DeviceWatcher(const SerialDeviceFolders& folders, int settleMs, QObject* parent)
+    : QObject(parent), folders_(folders) {
+  settle_.setSingleShot(true);
+  settle_.setInterval(settleMs);
+  connect(&settle_, &QTimer::timeout, this, &DeviceWatcher::Rescan);
+  inotifyFd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (inotifyFd_ >= 0) {
+    notifier_ = new QSocketNotifier(inotifyFd_, QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, &DeviceWatcher::ReadEvents);
+    AddWatches();
+  }
+  // Watches first, list second: a device that appears in between is caught.
+  devices_ = ListSerialDevices(folders_);
+}
+
+DeviceWatcher::~DeviceWatcher() {
+  if (inotifyFd_ >= 0) ::close(inotifyFd_);
+}
+
+void DeviceWatcher::AddWatches() {
+  devWatch_ = ::inotify_add_watch(inotifyFd_, folders_.dev.c_str(), kFolderEvents);
+  // /dev/serial/by-id exists only while an adapter is plugged in: watch it and
+  // the folders it will be made in, as far up as exist. Adding a watch twice
+  // only returns the one already there.
+  namespace fs = std::filesystem;
+  for (fs::path at = folders_.byId; !at.empty() && at != fs::path(folders_.dev);
+       at = at.parent_path()) {
+    ::inotify_add_watch(inotifyFd_, at.c_str(), kFolderEvents);
+    if (at == at.root_path()) break;
+  }
+}
+
+void DeviceWatcher::ReadEvents() {
+  alignas(inotify_event) char buffer[8192];
+  bool relevant = false;
+  for (;;) {
+    const ssize_t n = ::read(inotifyFd_, buffer, sizeof buffer);
+    if (n <= 0) break;
+    for (ssize_t at = 0; at < n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      if (event->wd != devWatch_ || event->len == 0) {
+        relevant = true;  // the by-id folders, or a watched folder itself
+        continue;
+      }
+      // /dev sees every terminal and disk: only our families and the folder
+      // that leads to by-id count.
+      const std::string name = event->name;
+      const std::string firstBelowDev =
+          std::filesystem::path(folders_.byId).lexically_relative(folders_.dev).begin()->string();
+      if (IsListedSerialName(name) || name == firstBelowDev) relevant = true;
+    }
+  }
+  if (relevant && !settle_.isActive()) settle_.start();
+}
+
+void DeviceWatcher::Rescan() {
+  AddWatches();
+  std::vector<SerialDeviceInfo> now = ListSerialDevices(folders_);
+  if (now == devices_) return;
+  devices_ = std::move(now);
+  emit devicesChanged(devices_);
+}
+
+DeviceReappearance::DeviceReappearance(DeviceWatcher* watcher, QObject* parent) : QObject(parent) {
+  connect(watcher, &DeviceWatcher::devicesChanged, this, &DeviceReappearance::Check);
+}
+
+void DeviceReappearance::watchFor(const QString& path) {
+  path_ = path;
+  gone_ = !QFileInfo::exists(path_);
+}
+
+void DeviceReappearance::cancel() {
+  path_.clear();
+  gone_ = false;
+}
+
+void DeviceReappearance::Check() {
+  if (path_.isEmpty()) return;
+  const bool present = QFileInfo::exists(path_);
+  if (!present) {
+    gone_ = true;
+    return;
+  }
+  if (!gone_) return;
+  const QString path = path_;
+  cancel();
+  emit reappeared(path);
+}
