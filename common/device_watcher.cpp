@@ -1,9 +1,10 @@
 #include "device_watcher.h"
 
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <QFileInfo>
+#include <QFile>
 #include <QSocketNotifier>
 #include <filesystem>
 
@@ -11,6 +12,16 @@ namespace {
 
 constexpr uint32_t kFolderEvents =
     IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF;
+
+// Which node a path leads to now: a replugged adapter gets a new node even
+// when its name is the same.
+std::optional<std::pair<unsigned long, long long>> NodeOf(const QString& path) {
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
+  return std::make_pair(
+      static_cast<unsigned long>(st.st_ino),
+      static_cast<long long>(st.st_ctim.tv_sec) * 1000000000LL + st.st_ctim.tv_nsec);
+}
 
 }  // namespace
 
@@ -73,33 +84,37 @@ void DeviceWatcher::ReadEvents() {
 void DeviceWatcher::Rescan() {
   AddWatches();
   std::vector<SerialDeviceInfo> now = ListSerialDevices(folders_);
-  if (now == devices_) return;
-  devices_ = std::move(now);
-  emit devicesChanged(devices_);
+  if (now != devices_) {
+    devices_ = std::move(now);
+    emit devicesChanged(devices_);
+  }
+  emit rescanned();
 }
 
 DeviceReappearance::DeviceReappearance(DeviceWatcher* watcher, QObject* parent) : QObject(parent) {
-  connect(watcher, &DeviceWatcher::devicesChanged, this, &DeviceReappearance::Check);
+  connect(watcher, &DeviceWatcher::rescanned, this, &DeviceReappearance::Check);
 }
 
 void DeviceReappearance::watchFor(const QString& path) {
   path_ = path;
-  gone_ = !QFileInfo::exists(path_);
+  node_ = NodeOf(path_);
+  gone_ = !node_.has_value();
 }
 
 void DeviceReappearance::cancel() {
   path_.clear();
   gone_ = false;
+  node_.reset();
 }
 
 void DeviceReappearance::Check() {
   if (path_.isEmpty()) return;
-  const bool present = QFileInfo::exists(path_);
-  if (!present) {
+  const auto node = NodeOf(path_);
+  if (!node) {
     gone_ = true;
     return;
   }
-  if (!gone_) return;
+  if (!gone_ && node == node_) return;
   const QString path = path_;
   cancel();
   emit reappeared(path);

@@ -5,6 +5,8 @@
 
 #include <QObject>
 #include <QTimer>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "device_list.h"
@@ -29,6 +31,9 @@ class DeviceWatcher : public QObject {
  signals:
   // The devices present now, whenever that list changed.
   void devicesChanged(const std::vector<SerialDeviceInfo>& devices);
+  // After every look at the folders that a change woke, even when the list is
+  // the same (an adapter unplugged and plugged again within the settle time).
+  void rescanned();
 
  private:
   void AddWatches();
@@ -51,8 +56,8 @@ class DeviceReappearance : public QObject {
  public:
   explicit DeviceReappearance(DeviceWatcher* watcher, QObject* parent = nullptr);
 
-  // Starts waiting for path. If it still exists, it must vanish first: a port
-  // fails a moment before udev removes the node.
+  // Starts waiting for path. If it still exists, it must vanish first (a port
+  // fails a moment before udev removes the node) or be replaced by a new node.
   void watchFor(const QString& path);
   void cancel();
   bool isWaiting() const { return !path_.isEmpty(); }
@@ -67,4 +72,5 @@ class DeviceReappearance : public QObject {
 
   QString path_;
   bool gone_ = false;
+  std::optional<std::pair<unsigned long, long long>> node_;  // inode and change time at watchFor
 };

@@ -199,3 +199,9 @@ QString OpenReportText(const PortOpenReport& report) {
   return meaning.isEmpty() ? step + QLatin1Char(' ') + code
                            : step + QLatin1Char(' ') + code + QLatin1Char('\n') + meaning;
 }
+
+QString OpenFailureHelpText(const std::string& device, int error) {
+  if (error == EACCES) return PermissionHelpText(DiagnosePermission(device));
+  if (error == EBUSY) return BusyHelpText(device, FindDeviceHolders(device));
+  return QString();
+}

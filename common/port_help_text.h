@@ -18,3 +18,7 @@ QString BusyHelpText(const std::string& device, const std::vector<DeviceHolder>&
 // Which step of opening failed and what that means, for a tooltip; empty when
 // every step succeeded.
 QString OpenReportText(const PortOpenReport& report);
+
+// The help for a failed open of device with error (errno): the permission help
+// for EACCES, the busy help for EBUSY, both found out now; empty otherwise.
+QString OpenFailureHelpText(const std::string& device, int error);

@@ -126,6 +126,24 @@ class DeviceWatcherTest : public QObject {
     QCOMPARE(spy.count(), 1);
   }
 
+  // Unplugged and plugged again before the watcher looked: the list is the
+  // same, but the node is new.
+  void reappearanceWithinTheSettleTimeIsSeen() {
+    FakeSerialTree tree;
+    QVERIFY(tree.ok());
+    tree.AddNode("ttyUSB0");
+    DeviceWatcher watcher(tree.folders, 300);
+    DeviceReappearance reappearance(&watcher);
+    QSignalSpy changed(&watcher, &DeviceWatcher::devicesChanged);
+    QSignalSpy spy(&reappearance, &DeviceReappearance::reappeared);
+    reappearance.watchFor(QString::fromStdString(tree.folders.dev + "/ttyUSB0"));
+    tree.RemoveNode("ttyUSB0");
+    QTest::qWait(30);  // a later change time even where the inode number is reused
+    tree.AddNode("ttyUSB0");
+    QVERIFY(spy.wait(kWaitMs));
+    QCOMPARE(changed.count(), 0);
+  }
+
   void cancelledWaitSaysNothing() {
     FakeSerialTree tree;
     QVERIFY(tree.ok());

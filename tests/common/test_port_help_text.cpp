@@ -5,6 +5,8 @@
 #include <cerrno>
 
 #include "port_help_text.h"
+#include "pty_pair.h"
+#include "serial_port.h"
 
 class PortHelpTextTest : public QObject {
   Q_OBJECT
@@ -84,6 +86,18 @@ class PortHelpTextTest : public QObject {
     self.name = "gimcal";
     self.thisProcess = true;
     QVERIFY(BusyHelpText("/dev/ttyACM0", {self}).contains("already open in this program"));
+  }
+
+  void failedOpenGetsTheHelpForItsError() {
+    PtyPair pty;
+    QVERIFY(pty.ok());
+    TSerialPort holder;
+    holder.Connect(pty.slavePath());
+    QCOMPARE(holder.LastError(), 0);
+    const QString busy = OpenFailureHelpText(pty.slavePath(), EBUSY);
+    QVERIFY2(busy.contains("already open in this program"), qPrintable(busy));
+    QVERIFY(OpenFailureHelpText(pty.slavePath(), ENOENT).isEmpty());
+    QVERIFY(OpenFailureHelpText("/dev/k75-no-such-device", EACCES).contains("ls -l"));
   }
 
   void openReportTellsTheStepTheNumberAndItsMeaning() {
