@@ -136,10 +136,12 @@ std::vector<DeviceHolder> FindDeviceHolders(const std::string& device,
         holds = true;
         break;
       }
-      // The same device under another name (a bind mount, a second node).
+      // The same device under another name (a second node, a by-id name the
+      // holder opened). Only device files are examined: stat on any other
+      // descriptor's file could wait on a network file system.
       struct stat st {};
-      if (haveTarget && S_ISCHR(target.st_mode) && ::stat(link.c_str(), &st) == 0 &&
-          S_ISCHR(st.st_mode) && st.st_rdev == target.st_rdev) {
+      if (haveTarget && S_ISCHR(target.st_mode) && points.rfind("/dev/", 0) == 0 &&
+          ::stat(link.c_str(), &st) == 0 && S_ISCHR(st.st_mode) && st.st_rdev == target.st_rdev) {
         holds = true;
         break;
       }

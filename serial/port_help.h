@@ -87,5 +87,6 @@ struct PortOpenReport {
 // Walks through the steps of opening and configuring the port the way the
 // tools do, on a descriptor of its own, and stops at the first that fails.
 // The line's settings are put back as they were; the device is closed again.
-// Meant for after a failed connect, to tell the user more than the error text.
+// Meant for after a failed connect, to tell the user more than the error text;
+// like any open of a terminal it raises DTR and RTS for that moment.
 PortOpenReport ProbePortOpen(const std::string& device, int baud);
