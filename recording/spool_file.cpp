@@ -48,6 +48,23 @@ SaveResult SpoolFile::Create(const std::string& folder, const std::string& tool,
   }
 }
 
+SaveResult SpoolFile::CreateAt(const std::string& path) {
+  Close();
+  error_.clear();
+  written_ = 0;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return SaveFailure(errno);
+  // Truncated only once locked, so a file another program is writing is left alone.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::ftruncate(fd, 0) != 0) {
+    const int err = errno == EWOULDBLOCK ? EBUSY : errno;
+    ::close(fd);
+    return SaveFailure(err);
+  }
+  fd_ = fd;
+  path_ = path;
+  return {true, {}};
+}
+
 bool SpoolFile::Fail(int err) {
   error_ = std::strerror(err);
   buffer_.clear();

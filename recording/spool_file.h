@@ -31,6 +31,10 @@ class SpoolFile {
   SaveResult Create(const std::string& folder, const std::string& tool, uint64_t startStampUs,
                     SpoolKind kind);
 
+  // Creates or truncates the file at path (mode 0666 less the umask) and
+  // locks it the same way, for a telemetry log written to a chosen name.
+  SaveResult CreateAt(const std::string& path);
+
   // False once a write has failed (see error()); nothing more is written then.
   bool Append(const void* data, size_t size);
   // Hands what is buffered to the kernel.

@@ -18,6 +18,12 @@ class TlogSpoolWriter {
   // RecordingClock::startStampUs) is kept in the name as the CSV's time origin.
   SaveResult Create(const std::string& folder, const std::string& tool, uint64_t startStampUs);
 
+  // Writes to a chosen path instead (created or replaced), same rules.
+  SaveResult CreateAt(const std::string& path) {
+    records_ = 0;
+    return file_.CreateAt(path);
+  }
+
   // One frame as received, start byte to last checksum byte. False once the
   // spool has failed; error() then says why.
   bool Append(uint64_t stampUs, const uint8_t* frame, size_t size);
