@@ -123,7 +123,7 @@ void SpoolFile::Close() {
 }
 
 SaveResult SpoolFile::Remove() {
-  if (fd_ < 0) return SaveFailure(EBADF);
+  if (fd_ < 0) return path_.empty() ? SaveFailure(ENOENT) : RemoveSpool(path_);
   buffer_.clear();
   // Unlinked while still locked, so no other program can take it in between.
   const int result = ::unlink(path_.c_str());

@@ -43,7 +43,8 @@ class SpoolFile {
   bool Truncate();
   // Flushes and closes; the file stays for a later save or recovery.
   void Close();
-  // Closes and deletes the file.
+  // Closes and deletes the file, also after Close (unless another program
+  // has taken it since).
   SaveResult Remove();
 
   bool open() const { return fd_ >= 0; }

@@ -180,12 +180,17 @@ TEST_F(TlogSpool, HeldSpoolIsNoOrphanUntilItsWriterIsGone) {
   EXPECT_TRUE(FindOrphanSpools(folder_).empty());
 }
 
+// The end of a connection: closed, saved, then removed; or removed at once.
 TEST_F(TlogSpool, RemovedAfterSaveLeavesNothing) {
-  TlogSpoolWriter writer(clock_.Reader());
-  ASSERT_TRUE(writer.Create(folder_, "fcdemo", kStartStamp).ok);
-  WriteAll(writer, Connection(10));
-  EXPECT_TRUE(writer.Remove().ok);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}), 0);
+  for (bool closedFirst : {true, false}) {
+    TlogSpoolWriter writer(clock_.Reader());
+    ASSERT_TRUE(writer.Create(folder_, "fcdemo", kStartStamp).ok);
+    WriteAll(writer, Connection(10));
+    if (closedFirst) writer.Close();
+    const SaveResult removed = writer.Remove();
+    EXPECT_TRUE(removed.ok) << removed.error;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}), 0);
+  }
 }
 
 // A program killed while recording: what it handed to the kernel survives and
