@@ -30,6 +30,9 @@ class TlogSpoolWriter {
   // A received frame record: its N + 12 wire bytes.
   bool Append(uint64_t stampUs, const TMavMessage& msg);
 
+  // Appends flush bytes a quarter second old; on a quiet line only this does,
+  // so the caller's timer calls it (every 250 ms keeps every frame on disk
+  // within a second of its arrival).
   bool Flush() { return file_.Flush(); }
   // Flushes and closes, keeping the file for the save step or a later recovery.
   void Close() { file_.Close(); }
