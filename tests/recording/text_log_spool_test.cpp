@@ -59,4 +59,14 @@ TEST_F(TextLog, SaveWritesEveryLineEndedByALineFeed) {
   EXPECT_EQ(log_.SaveTo(scratch_.File("no/such/folder.txt")).error, "No such file or directory");
 }
 
+TEST_F(TextLog, IsHeldWhileOpenAndFoundAsAnOrphanOfItsKindAfterwards) {
+  ASSERT_TRUE(log_.AppendLine("Calibration started"));
+  EXPECT_TRUE(FindOrphanSpools(scratch_.File("spool")).empty());
+  log_.Close();
+  const std::vector<SpoolEntry> orphans = FindOrphanSpools(scratch_.File("spool"));
+  ASSERT_EQ(orphans.size(), 1u);
+  EXPECT_EQ(orphans[0].name.kind, SpoolKind::TextLog);
+  EXPECT_EQ(Contents(orphans[0].path), "Calibration started\n");
+}
+
 }  // namespace
