@@ -1,12 +1,7 @@
 #include "csv_log.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 void CsvHeader(CsvLines& list, int lastIndex, const std::string& timeWord) {
   list.clear();
@@ -19,23 +14,30 @@ void CsvHeader(CsvLines& list, int lastIndex, const std::string& timeWord) {
   list.push_back(std::move(line));
 }
 
-std::string CsvRow(uint8_t hdrLen, const TMavMessage& msg, uint64_t elapsedMs) {
+void AppendCsvRow(std::string& out, const uint8_t* frame, size_t size, uint64_t elapsedMs) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   // Integer arithmetic keeps the time exact and independent of the locale.
-  std::string line = std::to_string(elapsedMs / 1000);
+  char seconds[24];
+  const int n = std::snprintf(seconds, sizeof seconds, "%llu.",
+                              static_cast<unsigned long long>(elapsedMs / 1000));
+  out.append(seconds, static_cast<size_t>(n));
   const unsigned millis = static_cast<unsigned>(elapsedMs % 1000);
-  line += '.';
-  line += static_cast<char>('0' + millis / 100);
-  line += static_cast<char>('0' + millis / 10 % 10);
-  line += static_cast<char>('0' + millis % 10);
-  const int last = msg.Len + hdrLen + 1;
-  line.reserve(line.size() + 3 * static_cast<size_t>(last + 1));
-  for (int i = 0; i <= last && i < kMavMaxFrame; ++i) {
-    const uint8_t b = msg.Bytes[static_cast<size_t>(i)];
-    line += ';';
-    line += kHex[b >> 4];
-    line += kHex[b & 0x0F];
+  out += static_cast<char>('0' + millis / 100);
+  out += static_cast<char>('0' + millis / 10 % 10);
+  out += static_cast<char>('0' + millis % 10);
+  for (size_t i = 0; i < size; ++i) {
+    const uint8_t b = frame[i];
+    out += ';';
+    out += kHex[b >> 4];
+    out += kHex[b & 0x0F];
   }
+}
+
+std::string CsvRow(uint8_t hdrLen, const TMavMessage& msg, uint64_t elapsedMs) {
+  const int size = std::min(msg.Len + hdrLen + 2, kMavMaxFrame);
+  std::string line;
+  line.reserve(32 + 3 * static_cast<size_t>(size));
+  AppendCsvRow(line, msg.Bytes.data(), static_cast<size_t>(size), elapsedMs);
   return line;
 }
 
@@ -44,64 +46,12 @@ void CsvAddRow(CsvLines& list, uint8_t hdrLen, const TMavMessage& msg, uint64_t 
   list.push_back(CsvRow(hdrLen, msg, nowTicks - startTicks));
 }
 
-namespace {
-SaveResult Failure(int err) { return {false, std::strerror(err)}; }
-
-bool WriteAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-}  // namespace
-
 SaveResult WriteLinesToFile(const std::string& path, const CsvLines& lines) {
-  if (path.empty()) return Failure(ENOENT);
-  std::string temp = path + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return Failure(errno);
-
-  // mkstemp creates the file private; give it the mode of the file it replaces,
-  // or the one a plain create would.
-  struct stat old;
-  if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-    ::fchmod(fd, old.st_mode & 07777);
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-  }
-
-  std::string buffer;
-  int err = 0;
+  AtomicFileWriter file;
+  SaveResult result = file.Open(path);
+  if (!result.ok) return result;
   for (const std::string& line : lines) {
-    buffer += line;
-    buffer += '\n';
-    if (buffer.size() >= (1u << 20)) {
-      if (!WriteAll(fd, buffer.data(), buffer.size())) {
-        err = errno;
-        break;
-      }
-      buffer.clear();
-    }
+    if (!file.Write(line) || !file.Write("\n", 1)) return {false, file.error()};
   }
-  if (err == 0 && !WriteAll(fd, buffer.data(), buffer.size())) err = errno;
-  if (err == 0 && ::fsync(fd) != 0) err = errno;
-  if (::close(fd) != 0 && err == 0) err = errno;
-  if (err != 0) {
-    ::unlink(temp.c_str());
-    return Failure(err);
-  }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    const int err = errno;
-    ::unlink(temp.c_str());
-    return Failure(err);
-  }
-  return {true, {}};
+  return file.Commit();
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "atomic_file.h"
 #include "mav_def.h"
 
 using CsvLines = std::vector<std::string>;
@@ -19,14 +20,12 @@ void CsvHeader(CsvLines& list, int lastIndex, const std::string& timeWord = "Tim
 // "<seconds with three decimals>;FD;..;<second checksum byte>".
 std::string CsvRow(uint8_t hdrLen, const TMavMessage& msg, uint64_t elapsedMs);
 
+// Appends the row of the given frame bytes (no line feed) to out.
+void AppendCsvRow(std::string& out, const uint8_t* frame, size_t size, uint64_t elapsedMs);
+
 // Appends the row of a received frame, timed from startTicks to nowTicks (ms).
 void CsvAddRow(CsvLines& list, uint8_t hdrLen, const TMavMessage& msg, uint64_t startTicks,
                uint64_t nowTicks);
-
-struct SaveResult {
-  bool ok = false;
-  std::string error;  // the reason, for the user, when !ok
-};
 
 // Writes the lines, each ended by a line feed, to path. The text goes to a
 // temporary file beside the target that is renamed over it only when complete,

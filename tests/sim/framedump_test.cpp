@@ -153,7 +153,7 @@ TEST(FramedumpOnTheSimulator, BusyDeviceIsReported) {
   ASSERT_EQ(holder.LastError(), 0);
   const DumpRun run = DumpToEnd({sim.device()});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "Error: Device or resource busy\n");
+  EXPECT_EQ(run.err, "Error: " + sim.device() + ": Device or resource busy\n");
 }
 
 using Bytes = std::vector<uint8_t>;
@@ -237,10 +237,12 @@ TEST_P(FramedumpErrors, AreReportedWithAReason) {
 INSTANTIATE_TEST_SUITE_P(
     Table, FramedumpErrors,
     testing::Values(
-        ErrorCase{
-            "no_such_device", {"/dev/k75-no-such-adapter"}, 1, "Error: No such file or directory"},
-        ErrorCase{"directory", {"/"}, 1, "Error: Is a directory"},
-        ErrorCase{"not_a_terminal", {"/dev/null"}, 1, "Error: Not a typewriter"},
+        ErrorCase{"no_such_device",
+                  {"/dev/k75-no-such-adapter"},
+                  1,
+                  "Error: /dev/k75-no-such-adapter: No such file or directory"},
+        ErrorCase{"directory", {"/"}, 1, "Error: /: Is a directory"},
+        ErrorCase{"not_a_terminal", {"/dev/null"}, 1, "Error: /dev/null: Not a typewriter"},
         ErrorCase{"no_source", {}, 2, "Error: no SOURCE given"},
         ErrorCase{"two_sources", {"a", "b"}, 2, "Error: only one SOURCE"},
         ErrorCase{"odd_speed", {"--speed", "12345", "/dev/null"}, 2, "Error: --speed"},

@@ -1,0 +1,131 @@
+#include "atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+const char kSaveCancelled[] = "Cancelled";
+
+namespace {
+constexpr size_t kWriteChunk = 1u << 20;
+
+bool WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+}  // namespace
+
+SaveResult SaveFailure(int err) {
+  return {false, std::strerror(err)};
+}
+
+SaveResult AtomicFileWriter::Open(const std::string& path) {
+  Abort();
+  error_.clear();
+  if (path.empty()) return SaveFailure(ENOENT);
+  std::string temp = path + ".XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) return SaveFailure(errno);
+
+  // mkstemp creates the file private; give it the mode of the file it replaces,
+  // or the one a plain create would.
+  struct stat old;
+  if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+    ::fchmod(fd, old.st_mode & 07777);
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+  }
+  path_ = path;
+  temp_ = std::move(temp);
+  fd_ = fd;
+  buffer_.reserve(kWriteChunk);
+  return {true, {}};
+}
+
+bool AtomicFileWriter::Drain() {
+  if (!WriteAll(fd_, buffer_.data(), buffer_.size())) {
+    error_ = std::strerror(errno);
+    return false;
+  }
+  buffer_.clear();
+  return true;
+}
+
+bool AtomicFileWriter::Write(const char* data, size_t size) {
+  if (fd_ < 0 || !error_.empty()) return false;
+  buffer_.append(data, size);
+  return buffer_.size() < kWriteChunk || Drain();
+}
+
+SaveResult AtomicFileWriter::Commit() {
+  if (fd_ < 0) return {false, error_.empty() ? std::strerror(EBADF) : error_};
+  int err = 0;
+  if (!error_.empty() || !Drain()) err = -1;
+  if (err == 0 && ::fsync(fd_) != 0) err = errno;
+  if (::close(fd_) != 0 && err == 0) err = errno;
+  fd_ = -1;
+  if (err == 0 && ::rename(temp_.c_str(), path_.c_str()) != 0) err = errno;
+  if (err != 0) {
+    if (err > 0) error_ = std::strerror(err);
+    ::unlink(temp_.c_str());
+    temp_.clear();
+    return {false, error_};
+  }
+  temp_.clear();
+  buffer_ = std::string();
+  return {true, {}};
+}
+
+void AtomicFileWriter::Abort() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+  temp_.clear();
+  buffer_ = std::string();
+}
+
+SaveResult CopyFileAtomically(const std::string& from, const std::string& to,
+                              const SaveProgress& progress) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return SaveFailure(errno);
+  struct stat st {};
+  ::fstat(in, &st);
+  const auto total = static_cast<uint64_t>(st.st_size);
+  AtomicFileWriter out;
+  SaveResult result = out.Open(to);
+  std::vector<char> chunk(kWriteChunk);
+  uint64_t done = 0;
+  while (result.ok) {
+    const ssize_t n = ::read(in, chunk.data(), chunk.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      result = SaveFailure(errno);
+    } else if (n == 0) {
+      result = out.Commit();
+      break;
+    } else if (!out.Write(chunk.data(), static_cast<size_t>(n))) {
+      result = {false, out.error()};
+    } else {
+      done += static_cast<uint64_t>(n);
+      if (progress && !progress(done, total < done ? done : total)) {
+        result = {false, kSaveCancelled};
+      }
+    }
+  }
+  ::close(in);
+  return result;
+}

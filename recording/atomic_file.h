@@ -1,0 +1,57 @@
+// Writing a file so that it is either complete or not there: the bytes go to a
+// temporary file beside the target, which is synced and renamed over the target
+// only when everything was written. An older file of that name stays intact
+// when anything fails, and keeps its permissions when it is replaced.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+struct SaveResult {
+  bool ok = false;
+  std::string error;  // the reason, for the user, when !ok
+};
+
+SaveResult SaveFailure(int err);
+
+// Progress of a long save: bytes done and bytes in all. Returning false
+// cancels the save; the target is then left as it was.
+using SaveProgress = std::function<bool(uint64_t done, uint64_t total)>;
+
+// The reason given when a progress callback cancelled a save.
+extern const char kSaveCancelled[];
+
+class AtomicFileWriter {
+ public:
+  AtomicFileWriter() = default;
+  ~AtomicFileWriter() { Abort(); }
+  AtomicFileWriter(const AtomicFileWriter&) = delete;
+  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+  // Creates the temporary file beside path.
+  SaveResult Open(const std::string& path);
+  // Buffered; false (and error() set) once a write has failed.
+  bool Write(const char* data, size_t size);
+  bool Write(const std::string& text) { return Write(text.data(), text.size()); }
+  // Writes what is buffered, syncs and renames the file over the target.
+  SaveResult Commit();
+  // Removes the temporary file; the target is untouched.
+  void Abort();
+
+  const std::string& error() const { return error_; }
+
+ private:
+  bool Drain();
+
+  std::string path_;
+  std::string temp_;
+  int fd_ = -1;
+  std::string buffer_;
+  std::string error_;
+};
+
+// Copies a file through AtomicFileWriter in constant memory.
+SaveResult CopyFileAtomically(const std::string& from, const std::string& to,
+                              const SaveProgress& progress = {});

@@ -1,0 +1,25 @@
+// Reading a CSV recording back: the header line, then per row the time in
+// milliseconds and the frame bytes. Streams in constant memory.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+struct CsvReadEnd {
+  bool ok = true;
+  std::string error;  // what is wrong and on which line, when !ok
+  uint64_t rows = 0;
+  bool cancelled = false;
+};
+
+// One row; returning false stops the reading.
+using CsvRowFn = std::function<bool(uint64_t elapsedMs, const uint8_t* frame, size_t size)>;
+
+// The first line must be a header ("<word>;00;01;..."); every other line a
+// row "<seconds>.<three digits>;XX;XX;...". An empty last line is allowed.
+CsvReadEnd ReadCsvRecording(const std::string& path, const CsvRowFn& onRow);
+
+// The time of the last row, in ms; reads only the file's end.
+bool LastCsvRowMs(const std::string& path, uint64_t& elapsedMs);

@@ -1,0 +1,94 @@
+#include "tlog.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+void PutTlogStamp(uint64_t stampUs, uint8_t* out) {
+  for (int i = 7; i >= 0; --i) {
+    out[i] = static_cast<uint8_t>(stampUs);
+    stampUs >>= 8;
+  }
+}
+
+uint64_t GetTlogStamp(const uint8_t* in) {
+  uint64_t stamp = 0;
+  for (int i = 0; i < 8; ++i) stamp = stamp << 8 | in[i];
+  return stamp;
+}
+
+size_t TlogFrameSize(const uint8_t* head) {
+  switch (head[0]) {
+    case 0xFD:
+      return head[1] + 12u + ((head[2] & 0x01) != 0 ? 13u : 0u);
+    case 0xFE:
+      return head[1] + 8u;
+    default:
+      return 0;
+  }
+}
+
+TlogReadEnd ReadTlog(const std::string& path, const TlogRecordFn& onRecord,
+                     const SaveProgress& progress) {
+  TlogReadEnd end;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    end.ok = false;
+    end.error = std::strerror(errno);
+    return end;
+  }
+  struct stat st {};
+  ::fstat(fd, &st);
+  const auto total = static_cast<uint64_t>(st.st_size);
+
+  std::vector<uint8_t> buffer(1u << 16);
+  size_t have = 0;  // bytes in the buffer not yet taken
+  uint64_t readBytes = 0;
+  bool atEnd = false;
+  while (!atEnd) {
+    const ssize_t n = ::read(fd, buffer.data() + have, buffer.size() - have);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      end.ok = false;
+      end.error = std::strerror(errno);
+      break;
+    }
+    atEnd = n == 0;
+    have += static_cast<size_t>(n);
+    readBytes += static_cast<uint64_t>(n);
+
+    size_t at = 0;
+    while (have - at >= kTlogStampBytes + kTlogFrameHeadBytes) {
+      const uint8_t* record = buffer.data() + at;
+      const size_t frameSize = TlogFrameSize(record + kTlogStampBytes);
+      if (frameSize == 0) {
+        end.ok = false;
+        end.error = "no MAVLink frame at byte " + std::to_string(end.bytes + kTlogStampBytes) +
+                    "; not a telemetry log";
+        break;
+      }
+      if (have - at < kTlogStampBytes + frameSize) break;
+      if (!onRecord(GetTlogStamp(record), record + kTlogStampBytes, frameSize)) {
+        end.cancelled = true;
+        break;
+      }
+      ++end.records;
+      end.bytes += kTlogStampBytes + frameSize;
+      at += kTlogStampBytes + frameSize;
+    }
+    if (!end.ok || end.cancelled) break;
+    std::memmove(buffer.data(), buffer.data() + at, have - at);
+    have -= at;
+    if (atEnd) end.cutBytes = have;
+    if (progress && !progress(readBytes - have, total)) {
+      end.cancelled = true;
+      break;
+    }
+  }
+  ::close(fd);
+  return end;
+}

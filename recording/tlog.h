@@ -1,0 +1,45 @@
+// The MAVLink telemetry log (.tlog): records of an 8-byte big-endian count of
+// microseconds since the Unix epoch (UTC), then one frame exactly as received,
+// from its start byte to its last checksum (or signature) byte. The file has no
+// header; a frame's length comes from its own length byte.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "atomic_file.h"
+
+constexpr size_t kTlogStampBytes = 8;
+// Bytes of a frame needed to know its length: start byte, length, flags.
+constexpr size_t kTlogFrameHeadBytes = 3;
+constexpr size_t kTlogMaxFrame = 255 + 12 + 13;  // signed MAVLink 2 frame
+constexpr size_t kTlogMaxRecord = kTlogStampBytes + kTlogMaxFrame;
+
+void PutTlogStamp(uint64_t stampUs, uint8_t* out);
+uint64_t GetTlogStamp(const uint8_t* in);
+
+// Length of the frame whose first kTlogFrameHeadBytes bytes are at head:
+// MAVLink 2 (0xFD) N + 12, plus 13 when the signed flag (bit 0 of byte 2) is
+// set; MAVLink 1 (0xFE) N + 8. 0 when head[0] is no start byte.
+size_t TlogFrameSize(const uint8_t* head);
+
+struct TlogReadEnd {
+  bool ok = true;
+  std::string error;      // why reading stopped early, when !ok
+  uint64_t records = 0;   // complete records passed on
+  uint64_t bytes = 0;     // bytes of those records
+  uint64_t cutBytes = 0;  // bytes of an unfinished last record
+  bool cutTail() const { return cutBytes > 0; }
+  bool cancelled = false;  // the progress callback or the record callback said stop
+};
+
+// One complete record; returning false stops the reading.
+using TlogRecordFn = std::function<bool(uint64_t stampUs, const uint8_t* frame, size_t size)>;
+
+// Streams the records of a .tlog in constant memory. A file cut off inside a
+// record (power lost while writing) yields every complete record and reports
+// the cut; bytes that are no record start end the reading with an error.
+TlogReadEnd ReadTlog(const std::string& path, const TlogRecordFn& onRecord,
+                     const SaveProgress& progress = {});

@@ -1,0 +1,75 @@
+// Frames, files and a settable clock for the spool tests.
+#pragma once
+
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "frame_encoder.h"
+#include "mav_def.h"
+#include "recording_clock.h"
+
+using Bytes = std::vector<uint8_t>;
+
+// A valid MAVLink 2 frame of the given message with a payload made from seed.
+inline TMavMessage MakeFrame(uint32_t msgId, uint8_t payloadLen, uint8_t seed, uint8_t seq = 0) {
+  TMavMessage msg;
+  StartFrame(msg, payloadLen);
+  msg.Bytes[4] = seq;
+  msg.Bytes[7] = static_cast<uint8_t>(msgId);
+  msg.Bytes[8] = static_cast<uint8_t>(msgId >> 8);
+  msg.Bytes[9] = static_cast<uint8_t>(msgId >> 16);
+  msg.MsgId = msgId;
+  for (int i = 0; i < payloadLen; ++i) {
+    msg.Bytes[static_cast<size_t>(kMavHeaderLen + i)] = static_cast<uint8_t>(seed + i * 7);
+  }
+  FinishFrame(msg, kMavHeaderLen, GetCrcExtra(static_cast<int32_t>(msgId)));
+  return msg;
+}
+
+inline Bytes Wire(const TMavMessage& msg) {
+  return {msg.Bytes.begin(), msg.Bytes.begin() + FrameSize(msg, kMavHeaderLen)};
+}
+
+inline std::string Contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void Put(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A clock the test moves by hand.
+struct ManualClock {
+  uint64_t nowUs = 1'000'000;
+  MicrosClock Reader() {
+    return [this] { return nowUs; };
+  }
+};
+
+// Lets writes beyond a size fail with EFBIG, as a full disk would fail them;
+// root is not exempt, unlike from file permissions.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    oldHandler_ = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    ::signal(SIGXFSZ, oldHandler_);
+  }
+
+ private:
+  rlimit saved_{};
+  sighandler_t oldHandler_;
+};

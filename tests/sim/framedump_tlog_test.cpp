@@ -1,0 +1,282 @@
+// framedump and telemetry logs: writing one from a live line, reading one, and
+// taking a tool's CSV recording to a .tlog and back.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "csv_log.h"
+#include "frame_bytes.h"
+#include "gimbal_frames.h"
+#include "sim_process.h"
+#include "tlog.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// A fresh folder for one test, removed with its content afterwards.
+struct TempFolder {
+  explicit TempFolder(const std::string& prefix) {
+    std::string name = testing::TempDir() + prefix + "-XXXXXX";
+    if (::mkdtemp(name.data()) != nullptr) path = name;
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    if (!path.empty()) std::filesystem::remove_all(path, ignored);
+  }
+  bool ok() const { return !path.empty(); }
+  std::string File(const std::string& name) const { return path + "/" + name; }
+  std::string path;
+};
+
+struct DumpResult {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+DumpResult Framedump(const std::vector<std::string>& args, int stopAfterMs = -1) {
+  ChildProcess dump;
+  DumpResult run;
+  if (!dump.Start(K75_FRAMEDUMP_PATH, args)) {
+    ADD_FAILURE() << dump.error();
+    return run;
+  }
+  if (stopAfterMs >= 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(stopAfterMs));
+    dump.Signal(SIGINT);
+  }
+  run.status = dump.Collect(10000);
+  run.out = dump.output();
+  run.err = dump.errors();
+  return run;
+}
+
+// A row split into its time (ms) and the hex after it.
+struct Row {
+  uint64_t ms = 0;
+  std::string hex;
+  bool operator==(const Row&) const = default;
+};
+
+std::vector<Row> Rows(const std::string& text, bool skipHeader = false) {
+  std::vector<Row> rows;
+  std::istringstream in(text);
+  std::string line;
+  if (skipHeader) std::getline(in, line);
+  while (std::getline(in, line)) {
+    const size_t semi = line.find(';');
+    const size_t dot = line.find('.');
+    rows.push_back({std::stoull(line.substr(0, dot)) * 1000 + std::stoull(line.substr(dot + 1, 3)),
+                    line.substr(semi)});
+  }
+  return rows;
+}
+
+std::string Hex(const Bytes& frame) {
+  std::string hex;
+  char byte[4];
+  for (uint8_t b : frame) {
+    std::snprintf(byte, sizeof byte, ";%02X", b);
+    hex += byte;
+  }
+  return hex;
+}
+
+std::string Contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct Record {
+  uint64_t stampUs;
+  Bytes frame;
+};
+
+// Read without the project's reader: 8-byte big-endian time, then a frame of
+// its length byte plus 12 bytes.
+std::vector<Record> Records(const std::string& path) {
+  const std::string bytes = Contents(path);
+  std::vector<Record> records;
+  size_t at = 0;
+  while (bytes.size() - at >= 10) {
+    uint64_t stamp = 0;
+    for (size_t i = 0; i < 8; ++i) stamp = stamp << 8 | static_cast<uint8_t>(bytes[at + i]);
+    const size_t size = static_cast<uint8_t>(bytes[at + 9]) + 12u;
+    if (bytes.size() - at - 8 < size) break;
+    records.push_back({stamp, Bytes(bytes.begin() + static_cast<long>(at + 8),
+                                    bytes.begin() + static_cast<long>(at + 8 + size))});
+    at += 8 + size;
+  }
+  EXPECT_EQ(at, bytes.size()) << "bytes after the last whole record";
+  return records;
+}
+
+uint64_t NowUs() {
+  using namespace std::chrono;
+  return static_cast<uint64_t>(
+      duration_cast<microseconds>(system_clock::now().time_since_epoch()).count());
+}
+
+TEST(FramedumpTlog, WritesTheFramesItPrintsWithTheirTimes) {
+  TempFolder scratch("k75-dump-tlog");
+  SimProcess sim({"--rate", "50"});
+  ASSERT_TRUE(sim.ok()) << sim.error();
+  const std::string tlog = scratch.File("line.tlog");
+  const uint64_t before = NowUs();
+  const DumpResult run = Framedump({"--tlog", tlog, sim.device()}, 1200);
+  const uint64_t after = NowUs();
+  ASSERT_EQ(run.status, 0) << run.err;
+
+  const std::vector<Row> rows = Rows(run.out);
+  const std::vector<Record> records = Records(tlog);
+  ASSERT_GT(rows.size(), 20u);
+  ASSERT_EQ(records.size(), rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(Hex(records[i].frame), rows[i].hex) << "frame " << i;
+    EXPECT_GE(records[i].stampUs, before);
+    EXPECT_LE(records[i].stampUs, after);
+    // Stamps and rows come from one monotonic reading: the same milliseconds.
+    EXPECT_EQ(records[i].stampUs / 1000 - records[0].stampUs / 1000, rows[i].ms - rows[0].ms);
+  }
+
+  // Read back, the times count from the first record.
+  const DumpResult back = Framedump({tlog});
+  ASSERT_EQ(back.status, 0) << back.err;
+  std::vector<Row> expected = rows;
+  for (Row& row : expected) row.ms -= rows[0].ms;
+  EXPECT_EQ(Rows(back.out), expected);
+}
+
+class FramedumpRecording : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(scratch_.ok());
+    frames_ = {BuildGimbalHeartbeat(0), BuildMountOrientation(1, {1000, 0.1f, -20.0f, 5.0f, 5.0f}),
+               BuildPowerReport(2, {1204, 230, -100, 3, 50}), BuildInfoText(3, "Version 2.4")};
+    CsvLines list;
+    CsvHeader(list, kGimcalCsvLastIndex);
+    uint64_t ticks = 1250;  // the first frame a while after the connect
+    for (const TMavMessage& msg : frames_) {
+      CsvAddRow(list, kMavHeaderLen, msg, 1000, ticks);
+      ticks += 333;
+    }
+    ASSERT_TRUE(WriteLinesToFile(csv_, list).ok);
+    // Saved when the connection ended, at 12:00:00.500 UTC on 2025-03-11.
+    const timespec saved[2] = {{1741694400, 500'000'000}, {1741694400, 500'000'000}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, csv_.c_str(), saved, 0), 0);
+  }
+
+  TempFolder scratch_{"k75-dump-rec"};
+  std::string csv_ = scratch_.File("FDmessages_20250311_120000.csv");
+  std::vector<TMavMessage> frames_;
+};
+
+TEST_F(FramedumpRecording, GoesToATlogAndBackWithEveryFrameAndTime) {
+  const std::string tlog = scratch_.File("rec.tlog");
+  const DumpResult toTlog = Framedump({"--tlog", tlog, csv_});
+  ASSERT_EQ(toTlog.status, 0) << toTlog.err;
+  EXPECT_EQ(Rows(toTlog.out), Rows(Contents(csv_), true));  // rows as recorded
+
+  const std::vector<Record> records = Records(tlog);
+  ASSERT_EQ(records.size(), frames_.size());
+  const uint64_t lastMs = 250 + 3 * 333;
+  for (size_t i = 0; i < records.size(); ++i) {
+    EXPECT_EQ(records[i].frame, WireBytes(frames_[i]));
+    // The connection began the last row's time before the file was saved.
+    EXPECT_EQ(records[i].stampUs, (1741694400500 - lastMs + 250 + 333 * i) * 1000);
+  }
+
+  const std::string back = scratch_.File("back.csv");
+  const DumpResult toCsv = Framedump({"--count", "--csv", back, "--tool", "gimcal", tlog});
+  ASSERT_EQ(toCsv.status, 0) << toCsv.err;
+  EXPECT_EQ(toCsv.out, "valid=4 invalid=0 bytes=" + std::to_string(Contents(tlog).size()) + "\n");
+  // Same header and frames; the times now count from the first frame.
+  std::vector<Row> expected = Rows(Contents(csv_), true);
+  for (Row& row : expected) row.ms -= 250;
+  EXPECT_EQ(Rows(Contents(back), true), expected);
+  const std::string header = Contents(csv_).substr(0, Contents(csv_).find('\n'));
+  EXPECT_EQ(Contents(back).substr(0, header.size() + 1), header + "\n");
+}
+
+TEST_F(FramedumpRecording, ACutTlogGivesItsWholeRecordsAndSaysSo) {
+  const std::string tlog = scratch_.File("rec.tlog");
+  ASSERT_EQ(Framedump({"--tlog", tlog, csv_}).status, 0);
+  const std::string whole = Contents(tlog);
+  ASSERT_EQ(::truncate(tlog.c_str(), static_cast<off_t>(whole.size() - 5)), 0);
+  const DumpResult run = Framedump({tlog});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Rows(run.out).size(), frames_.size() - 1);
+  EXPECT_NE(run.err.find("cut off"), std::string::npos) << run.err;
+}
+
+struct ErrorCase {
+  std::string name;
+  std::vector<std::string> args;  // "@" is the scratch folder
+  int status;
+  std::string err;  // how stderr begins, "@" the scratch folder
+};
+
+void PrintTo(const ErrorCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class FramedumpTlogErrors : public ::testing::TestWithParam<ErrorCase> {};
+
+std::string InScratch(std::string text, const std::string& folder) {
+  for (size_t at = text.find('@'); at != std::string::npos;
+       at = text.find('@', at + folder.size())) {
+    text.replace(at, 1, folder);
+  }
+  return text;
+}
+
+TEST_P(FramedumpTlogErrors, NameTheFileAndExitAsDocumented) {
+  TempFolder scratch("k75-dump-err");
+  std::ofstream(scratch.File("notes.tlog")) << "plain text, no telemetry\n";
+  std::ofstream(scratch.File("notes.csv")) << "Time;00;01\n0.250;FD;zz\n";
+  std::ofstream(scratch.File("capture.bin")) << "no frames";
+  std::vector<std::string> args;
+  for (const std::string& arg : GetParam().args) args.push_back(InScratch(arg, scratch.path));
+  const DumpResult run = Framedump(args);
+  EXPECT_EQ(run.status, GetParam().status);
+  const std::string err = InScratch(GetParam().err, scratch.path);
+  EXPECT_EQ(run.err.substr(0, err.size()), err) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FramedumpTlogErrors,
+    ::testing::Values(
+        ErrorCase{
+            "missing_tlog", {"@/gone.tlog"}, 1, "Error: @/gone.tlog: No such file or directory"},
+        ErrorCase{"not_a_tlog",
+                  {"@/notes.tlog"},
+                  1,
+                  "Error: @/notes.tlog: no MAVLink frame at byte 8; not a telemetry log"},
+        ErrorCase{"bad_csv_row",
+                  {"@/notes.csv"},
+                  1,
+                  "Error: @/notes.csv: line 2 is not a row of a CSV recording"},
+        ErrorCase{"tlog_folder_missing",
+                  {"--tlog", "@/no/out.tlog", "@/capture.bin"},
+                  1,
+                  "Error: @/no/out.tlog: No such file or directory"},
+        ErrorCase{
+            "csv_into_a_folder", {"--csv", "@", "@/capture.bin"}, 1, "Error: @: Is a directory"},
+        ErrorCase{"tlog_without_name", {"--tlog"}, 2, "Error: --tlog needs a value"},
+        ErrorCase{"unknown_tool",
+                  {"--tool", "qgc", "x.tlog"},
+                  2,
+                  "Error: --tool takes fcdemo or gimcal"}),
+    [](const ::testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
+
+}  // namespace
