@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include "common_texts.h"
+
 const QStringList kSaveDialogFilters = {
     QStringLiteral("CSV file (*.csv)"), QStringLiteral("Text files (*.txt)"),
     QStringLiteral("Screenshot (*.png)"), QStringLiteral("All files (*)")};
@@ -17,9 +19,8 @@ std::optional<QString> QtSaveDialogSeam::AskFileName(QWidget* parent,
   const QString start = state.initialDir.isEmpty()
                             ? state.fileName
                             : QDir(state.initialDir).filePath(QFileInfo(state.fileName).fileName());
-  const QString path = QFileDialog::getSaveFileName(parent, state.title, start,
-                                                    kSaveDialogFilters.join(QStringLiteral(";;")),
-                                                    &selected);
+  const QString path = QFileDialog::getSaveFileName(
+      parent, state.title, start, kSaveDialogFilters.join(QStringLiteral(";;")), &selected);
   if (path.isEmpty()) return std::nullopt;
   return path;
 }
@@ -47,8 +48,8 @@ std::optional<QString> SaveLinesWithRetry(QWidget* parent, SaveDialogSeam& seam,
     state.initialDir = QFileInfo(absolute).absolutePath();
     const SaveResult result = WriteLinesToFile(QFile::encodeName(absolute).toStdString(), lines);
     if (result.ok) return absolute;
-    seam.ShowError(parent, QStringLiteral("Save failed"),
-                   QStringLiteral("Unable to create file \"%1\": %2\n\nChoose another file or folder.")
-                       .arg(absolute, QString::fromStdString(result.error)));
+    seam.ShowError(
+        parent, Tr(common_text::titSaveFailed),
+        Tr(common_text::errCreateFile).arg(absolute, QString::fromStdString(result.error)));
   }
 }
