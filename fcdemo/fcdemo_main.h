@@ -43,13 +43,15 @@ class TForm1 : public ToolWindow {
   void ReadOwnProperties(const QSettings& settings) override;
   void WriteOwnProperties(QSettings& settings) const override;
 
-  // SessionHooks
+ protected:
+  // SessionHooks; protected so a benchmark can look at each frame.
   void PrepareForConnect() override;
   void ConnectionStarting() override;
   void StartTimers() override;
   void StopTimers() override;
   void HandleFrame(const TMavMessage& msg) override;
 
+ private:
   void FormCreate();
   void SetUpTimers();
   void SetUpAnchors();

@@ -40,13 +40,15 @@ class TForm1 : public ToolWindow, private GimbalDisplay {
   void WriteOwnProperties(QSettings& settings) const override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
-  // SessionHooks
+ protected:
+  // SessionHooks; protected so a benchmark can look at each frame.
   void PrepareForConnect() override;
   void ConnectionStarting() override;
   void StartTimers() override;
   void StopTimers() override;
   void HandleFrame(const TMavMessage& msg) override;
 
+ private:
   // GimbalDisplay
   void ShowMountOrientation(uint32_t timeBootMs, float roll, float pitch, float yaw) override;
   void ShowGimbalTemperature(double celsius) override;
