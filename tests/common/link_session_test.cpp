@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "frame_bytes.h"
 #include "frame_encoder.h"
 #include "port_status.h"
 #include "pty_pair.h"
@@ -26,7 +27,7 @@ std::vector<uint8_t> Frame(uint32_t msgId, std::vector<uint8_t> payload) {
   msg.Bytes[9] = (msgId >> 16) & 0xFF;
   for (size_t i = 0; i < payload.size(); ++i) msg.Bytes[10 + i] = payload[i];
   FinishFrame(msg, kMavHeaderLen, GetCrcExtra(static_cast<int32_t>(msgId)));
-  return {msg.Bytes.begin(), msg.Bytes.begin() + FrameSize(msg, kMavHeaderLen)};
+  return WireBytes(msg);
 }
 
 // The connection widgets a window lends the session, and the hooks it answers.

@@ -97,6 +97,8 @@ class FcdemoWindowTest : public QObject {
   void firstStart_showsDesignValues();
   void firstStart_texts_data();
   void firstStart_texts();
+  void resize_keepsPanelAndStretchesPageAndCharts_data();
+  void resize_keepsPanelAndStretchesPageAndCharts();
   void knob_labelShowsPanValue_data();
   void knob_labelShowsPanValue();
   void connect_statusTells_data();
@@ -203,6 +205,30 @@ void FcdemoWindowTest::firstStart_texts_data() {
   row("lblBootTime", "text", "Time since boot");
   row("lblBootTime", "toolTip", "Time since boot of the device");
   row("StatusBar1", "toolTip", "Number messages sent | Number messages received | Status");
+}
+
+void FcdemoWindowTest::resize_keepsPanelAndStretchesPageAndCharts_data() {
+  QTest::addColumn<QSize>("client");
+  QTest::newRow("as drawn") << QSize(985, 661);
+  QTest::newRow("larger") << QSize(1300, 800);
+  QTest::newRow("smallest") << QSize(985, 582);
+}
+
+// The panel keeps the left 144 pixels at full height, the page control takes
+// the rest, and the charts keep their distance to the right edge.
+void FcdemoWindowTest::resize_keepsPanelAndStretchesPageAndCharts() {
+  QFETCH(QSize, client);
+  Open();
+  auto* central = form()->centralWidget();
+  form()->resize(form()->size() + client - central->size());
+  QTRY_COMPARE(central->size(), client);
+  QCOMPARE(Child<QWidget>("upperPanel")->geometry(), QRect(0, 0, 144, client.height()));
+  QCOMPARE(Child<QWidget>("pcMain")->geometry(),
+           QRect(144, 0, client.width() - 144, client.height()));
+  const int chartWidth = 536 + client.width() - 985;
+  QCOMPARE(Child<QWidget>("chTilt")->geometry(), QRect(288, 8, chartWidth, 207));
+  QCOMPARE(Child<QWidget>("chPan")->geometry(), QRect(288, 208, chartWidth, 207));
+  QCOMPARE(Child<QWidget>("chRoll")->geometry(), QRect(288, 416, chartWidth, 207));
 }
 
 void FcdemoWindowTest::firstStart_texts() {

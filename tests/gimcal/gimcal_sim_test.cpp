@@ -10,6 +10,7 @@
 #include "gimcal_main.h"
 #include "sim_process.h"
 #include "text_log.h"
+#include "tool_test_main.h"
 
 class TestGimcalSim : public QObject {
   Q_OBJECT
@@ -82,13 +83,6 @@ void TestGimcalSim::reportsSurviveALineWithFaults() {
   Trigger(form, "acDisconnect");
 }
 
-int main(int argc, char* argv[]) {
-  QTemporaryDir config;
-  qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  TestGimcalSim test;
-  return QTest::qExec(&test, argc, argv);
-}
+K75_TOOL_TEST_MAIN(TestGimcalSim)
 
 #include "gimcal_sim_test.moc"

@@ -26,6 +26,7 @@
 #include "scripted_save_dialog.h"
 #include "text_log.h"
 #include "tool_settings.h"
+#include "tool_test_main.h"
 
 namespace {
 
@@ -775,14 +776,6 @@ void TestGimcalWindow::storedPropertiesRoundTrip() {
   QCOMPARE(Child<QComboBox>("cbSpeed")->currentText(), QStringLiteral("250000"));
 }
 
-int main(int argc, char* argv[]) {
-  // Stored properties go to a folder of the test's own.
-  QTemporaryDir config;
-  qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  TestGimcalWindow test;
-  return QTest::qExec(&test, argc, argv);
-}
+K75_TOOL_TEST_MAIN(TestGimcalWindow)
 
 #include "gimcal_window_test.moc"
