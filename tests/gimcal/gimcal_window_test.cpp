@@ -112,6 +112,7 @@ class TestGimcalWindow : public QObject {
   void zoomWithCtrlWheel();
   void portScan();
   void activationScansWhileDisconnected();
+  void activationLeavesAConnectionAlone();
   void popupMenu();
   void logoOpensWebPage();
 
@@ -686,6 +687,26 @@ void TestGimcalWindow::activationScansWhileDisconnected() {
   QTRY_COMPARE(LogLines(), QStringList({a.fileName()}));
   QVERIFY(!Child<QTimer>("timerK75Heartbeat")->isActive());
   QVERIFY(Child<QWidget>("btnConnect")->hasFocus());
+}
+
+void TestGimcalWindow::activationLeavesAConnectionAlone() {
+  Make();
+  form->show();
+  QVERIFY(QTest::qWaitForWindowActive(form.get()));
+  QVERIFY(ConnectToPty());
+  Child<TextLog>("GIMBALtext")->AppendLine(QStringLiteral("from the gimbal"));
+
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&other));
+  form->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(form.get()));
+
+  QVERIFY(Child<QTimer>("timerK75Heartbeat")->isActive());
+  QVERIFY(Child<QTimer>("timerK75Command")->isActive());
+  QCOMPARE(LogLines(), QStringList({"from the gimbal"}));
+  QCOMPARE(Panel(2), QStringLiteral("Status: OK  -  Connected"));
 }
 
 void TestGimcalWindow::popupMenu() {
