@@ -10,4 +10,16 @@ namespace common_text {
 extern const TextEntry titSaveFailed;
 extern const TextEntry errCreateFile;
 
+// Fixed texts, never translated.
+// Status panels 0 and 1 before a number, and panel 2 around the port's text.
+inline constexpr char kSentPrefix[] = "S: ";
+inline constexpr char kReceivedPrefix[] = "R: ";
+inline constexpr char kStatusPrefix[] = "Status: ";
+inline constexpr char kErrorPrefix[] = "Error: ";
+inline constexpr char kStatusSeparator[] = "  -  ";  // before the connected word
+// The save dialog's file types, in the order of SaveDialogState::filterIndex.
+inline constexpr const char* kSaveFilters[] = {"CSV file (*.csv)", "Text files (*.txt)",
+                                               "Screenshot (*.png)", "All files (*)"};
+inline constexpr char kCsvNamePrefix[] = "FDmessages_";
+
 }  // namespace common_text

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <optional>
 
+#include "common_texts.h"
 #include "frame_encoder.h"
 #include "port_status.h"
 
@@ -31,7 +32,8 @@ void LinkSession<Counter>::Connect() {
     recordings_.pop_back();
     return;
   }
-  SetStatusText(StatusText() + QStringLiteral("  -  ") + config_.texts.connected);
+  SetStatusText(StatusText() + QLatin1String(common_text::kStatusSeparator) +
+                config_.texts.connected);
   hooks_.ConnectionStarting();
   hooks_.StartTimers();
   if (!pump_) {
@@ -112,9 +114,9 @@ bool LinkSession<Counter>::Send(const TMavMessage& msg) {
 
 template <class Counter>
 void LinkSession<Counter>::ShowCounters() {
-  config_.controls.statusPanels[0]->setText(QStringLiteral("S: ") +
+  config_.controls.statusPanels[0]->setText(QLatin1String(common_text::kSentPrefix) +
                                             QString::number(link_.MsgsSent));
-  config_.controls.statusPanels[1]->setText(QStringLiteral("R: ") +
+  config_.controls.statusPanels[1]->setText(QLatin1String(common_text::kReceivedPrefix) +
                                             QString::number(link_.MsgsReceived));
 }
 

@@ -8,9 +8,11 @@
 
 #include "common_texts.h"
 
-const QStringList kSaveDialogFilters = {
-    QStringLiteral("CSV file (*.csv)"), QStringLiteral("Text files (*.txt)"),
-    QStringLiteral("Screenshot (*.png)"), QStringLiteral("All files (*)")};
+const QStringList kSaveDialogFilters = [] {
+  QStringList filters;
+  for (const char* filter : common_text::kSaveFilters) filters << QLatin1String(filter);
+  return filters;
+}();
 
 std::optional<QString> QtSaveDialogSeam::AskFileName(QWidget* parent,
                                                      const SaveDialogState& state) {
@@ -30,8 +32,8 @@ void QtSaveDialogSeam::ShowError(QWidget* parent, const QString& title, const QS
 }
 
 QString ProposedCsvName(const QDateTime& now) {
-  return QStringLiteral("FDmessages_") + now.toString(QStringLiteral("yyyyMMdd_HHmmss")) +
-         QStringLiteral(".csv");
+  return QLatin1String(common_text::kCsvNamePrefix) +
+         now.toString(QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral(".csv");
 }
 
 QString ProposedTextName(const QDateTime& now) {
