@@ -1,6 +1,7 @@
 // Shows an fcdemo window and connects it to a device, as the user would.
 #pragma once
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <cstdio>
@@ -19,7 +20,7 @@ inline bool ShowAndConnect(TForm1& form, const QString& device) {
   while (!form.isActiveWindow() && activation.elapsed() < 1000) {
     QApplication::processEvents(QEventLoop::AllEvents, 20);
   }
-  form.acConnectExecute();
+  form.findChild<QAction*>(QStringLiteral("acConnect"))->trigger();
   if (!form.link().PortConnected) {
     std::fprintf(stderr, "cannot connect to %s\n", qPrintable(device));
     return false;

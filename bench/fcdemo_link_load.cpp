@@ -8,6 +8,7 @@
 // The window is the one the program shows (offscreen unless a display is
 // set), with its timers sending and its charts drawing. Prints one line of
 // key=value figures.
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -74,7 +75,7 @@ int main(int argc, char* argv[]) {
           form.link().MsgsSent, form.link().PortConnected ? 1 : 0,
           form.tiltChart().points().size());
       std::fflush(stdout);
-      form.acDisconnectExecute();
+      form.findChild<QAction*>(QStringLiteral("acDisconnect"))->trigger();
       QApplication::quit();
     });
   });

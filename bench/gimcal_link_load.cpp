@@ -7,6 +7,7 @@
 //
 // Prints one line of key=value figures. The window is shown (offscreen unless
 // a display is set), so painting is part of the cost.
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -45,8 +46,8 @@ int main(int argc, char* argv[]) {
   MeasuredForm form({QStringLiteral("gimcal")});
   form.show();
   form.SetPortText(device);
-  form.acConnectExecute();
-  if (!form.Session().link.PortConnected) {
+  form.findChild<QAction*>(QStringLiteral("acConnect"))->trigger();
+  if (!form.link().PortConnected) {
     std::fprintf(stderr, "cannot connect to %s\n", qPrintable(device));
     return 1;
   }
@@ -62,7 +63,7 @@ int main(int argc, char* argv[]) {
     QTimer::singleShot(static_cast<int>(seconds * 1000), Qt::PreciseTimer, &form, [&] {
       const double cpu = ProcessCpuSeconds() - cpuStart;
       const double span = static_cast<double>(wall.elapsed()) / 1000.0;
-      const FramePump* pump = form.Session().pump();
+      const FramePump* pump = form.session().pump();
       std::printf(
           "seconds=%.2f cpu_seconds=%.3f cpu_percent=%.2f frames=%llu frames_per_s=%.0f "
           "missing=%llu invalid=%llu sent=%llu\n",
@@ -71,9 +72,9 @@ int main(int argc, char* argv[]) {
           static_cast<double>(form.gaps.frames() - framesStart) / span,
           static_cast<unsigned long long>(form.gaps.missing()),
           static_cast<unsigned long long>(pump != nullptr ? pump->counts().invalid : 0),
-          static_cast<unsigned long long>(form.Session().link.MsgsSent));
+          static_cast<unsigned long long>(form.link().MsgsSent));
       std::fflush(stdout);
-      form.acDisconnectExecute();
+      form.findChild<QAction*>(QStringLiteral("acDisconnect"))->trigger();
       QApplication::quit();
     });
   });

@@ -3,6 +3,7 @@
 // and saves the window as a PNG.
 //
 //   gimcal_screenshot --device PATH --out FILE.png [--seconds N]
+#include <QAction>
 #include <QApplication>
 #include <QPushButton>
 #include <QTimer>
@@ -35,15 +36,14 @@ int main(int argc, char* argv[]) {
   form.ReadStoredProperties();
   form.SetPortText(device);
   form.show();
-  form.acConnectExecute();
-  if (!form.Session().link.PortConnected) {
+  form.findChild<QAction*>(QStringLiteral("acConnect"))->trigger();
+  if (!form.link().PortConnected) {
     std::fprintf(stderr, "cannot connect to %s\n", qPrintable(device));
     return 1;
   }
   // The periodic request fills the table after 2 s; the versions go to the log.
-  QTimer::singleShot(500, &form, [&form] {
-    form.findChild<QPushButton*>(QStringLiteral("btnVersion"))->click();
-  });
+  QTimer::singleShot(
+      500, &form, [&form] { form.findChild<QPushButton*>(QStringLiteral("btnVersion"))->click(); });
   int rc = 0;
   QTimer::singleShot(static_cast<int>(seconds * 1000), &form, [&] {
     if (!form.grab().save(out)) {

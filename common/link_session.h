@@ -1,18 +1,19 @@
 // The connect flow both tools share: open the port, receive and record frames
 // while the connection lasts, and offer the recording when it ends. The window
-// lends its widgets through SessionHost; the session owns the link state.
+// hands over its connection widgets and fixed texts once (SessionConfig) and
+// answers the few steps that differ per tool (SessionHooks); the session owns
+// the link state and the one path every outgoing frame takes (SendBuilt).
 #pragma once
 
 #include <QObject>
 #include <QString>
-#include <QTimer>
 #include <array>
 #include <memory>
-#include <optional>
+#include <string>
 #include <vector>
 
 #include "csv_log.h"
-#include "frame_encoder.h"
+#include "frame_decoder.h"
 #include "frame_pump.h"
 #include "save_dialog.h"
 #include "serial_link.h"
@@ -31,179 +32,103 @@ struct ConnectionControls {
   std::array<QLabel*, 3> statusPanels{};
 };
 
-// What a window supplies to the connect flow. The first six read and write the
-// window's ConnectionControls unless a host does it otherwise.
-class SessionHost {
+// The words the flow writes, in the tool's own translation.
+struct SessionTexts {
+  QString connected;     // "Connected"
+  QString disconnected;  // "Disconnected"
+  QString savedSuffix;   // " saved"
+  QString csvTimeWord;   // first cell of the CSV header
+};
+
+// Everything fixed about one tool's connection, given once.
+struct SessionConfig {
+  ConnectionControls controls;
+  SessionTexts texts;
+  int csvLastIndex = 0;  // last byte column of the CSV recording
+  // Where the recording is offered when a connection ends.
+  QWidget* dialogParent = nullptr;
+  SaveDialogSeam* saveDialog = nullptr;
+  SaveDialogState* saveDialogState = nullptr;
+};
+
+// The steps of the flow that differ between the tools.
+class SessionHooks {
  public:
-  virtual ~SessionHost() = default;
-  virtual QString PortText() const;
-  virtual QString SpeedText() const;
-  virtual QString StatusText() const;
-  virtual void SetStatusText(const QString& text);
-  virtual void SetCounterTexts(const QString& sent, const QString& received);
-  virtual bool RecordingTicked() const;
-  // Tool-specific clearing at Connect, before the port opens.
+  virtual ~SessionHooks() = default;
+  // At Connect, before the port opens: clear what the last connection showed.
   virtual void PrepareForConnect() = 0;
-  // Tool-specific reset at the start of each receive loop.
-  virtual void ReceiveLoopStarting() = 0;
+  // The port is open and frames are about to arrive: reset what they fill in.
+  virtual void ConnectionStarting() = 0;
   virtual void StartTimers() = 0;
   virtual void StopTimers() = 0;
   // A valid frame, before it is recorded and counted.
   virtual void HandleFrame(const TMavMessage& msg) = 0;
-  virtual QString ConnectedWord() const = 0;     // "Connected"
-  virtual QString DisconnectedWord() const = 0;  // "Disconnected"
-  virtual QString SavedSuffix() const = 0;       // " saved"
-  virtual QString TimeWord() const = 0;          // first CSV header cell
-  virtual int CsvLastIndex() const = 0;
-  virtual QWidget* DialogParent() = 0;
-  virtual SaveDialogSeam& SaveDialog() = 0;
-  virtual SaveDialogState& SaveDialogSettings() = 0;
-
- protected:
-  ConnectionControls connectionControls_;
 };
 
-template <class Counter>
-class LinkSession {
+// What the window shell needs of a session, whatever its counters' type.
+class SessionControl {
  public:
-  explicit LinkSession(SessionHost& host) : host_(host) {}
-  LinkSession(const LinkSession&) = delete;
-  LinkSession& operator=(const LinkSession&) = delete;
-
-  TLinkState<Counter> link;
-
+  virtual ~SessionControl() = default;
   // The Connect action. Pressed again during a connection it starts over on
   // the open port with fresh counters and a fresh recording; the earlier
   // recording is offered after the later one when the connection ends.
-  void Connect();
+  virtual void Connect() = 0;
   // The Disconnect action: timers off, port closed, then the flow finishes.
-  void Disconnect();
+  virtual void Disconnect() = 0;
   // The window is closing: the port is closed and the flow finishes now.
-  void CloseForExit();
+  virtual void CloseForExit() = 0;
+  virtual bool PortConnected() const = 0;
+  // "S: <sent>" and "R: <received>" into panels 0 and 1.
+  virtual void ShowCounters() = 0;
+  // Panel 2.
+  virtual void SetStatusText(const QString& text) = 0;
+};
 
-  bool Receiving() const { return pump_ != nullptr; }
+// Counter: the tool's counter type (fcdemo int32_t, gimcal uint64_t); the
+// members are defined for those two in link_session.cpp.
+template <class Counter>
+class LinkSession final : public SessionControl {
+ public:
+  LinkSession(SessionHooks& hooks, SessionConfig config);
+  ~LinkSession() override;
+  LinkSession(const LinkSession&) = delete;
+  LinkSession& operator=(const LinkSession&) = delete;
+
+  void Connect() override;
+  void Disconnect() override;
+  void CloseForExit() override;
+  bool PortConnected() const override { return link_.PortConnected; }
+  void ShowCounters() override;
+  void SetStatusText(const QString& text) override;
 
   // Builds a frame with the current sequence number and sends it; steps the
   // sequence number only when the frame went out. Build is
   // `void(TMavMessage&, uint8_t seq)`. Nothing happens while not connected.
   template <class Build>
-  bool SendBuilt(Build&& build);
+  bool SendBuilt(Build&& build) {
+    if (!link_.PortConnected) return false;
+    TMavMessage msg;
+    build(msg, link_.SeqNo);
+    return Send(msg);
+  }
 
-  // "S: <sent>" and "R: <received>".
-  void ShowCounters();
-
+  const TLinkState<Counter>& link() const { return link_; }
+  bool Receiving() const { return pump_ != nullptr; }
   const FramePump* pump() const { return pump_.get(); }
 
  private:
+  bool Send(const TMavMessage& msg);
   void OnFrame(const TMavMessage& msg);
   void OnDeviceError(const std::string& text);
   void Finish();
+  QString StatusText() const;
+  bool RecordingTicked() const;
 
-  SessionHost& host_;
+  SessionHooks& hooks_;
+  const SessionConfig config_;
+  TLinkState<Counter> link_;
   std::unique_ptr<FramePump> pump_;
   std::vector<CsvLines> recordings_;  // innermost connect last
   bool finishing_ = false;
   QObject context_;  // receiver for deferred calls
 };
-
-template <class Counter>
-void LinkSession<Counter>::Connect() {
-  recordings_.emplace_back();
-  ResetLinkCounters(link);
-  host_.PrepareForConnect();
-  host_.SetCounterTexts(QStringLiteral("0"), QStringLiteral("0"));
-  host_.SetStatusText(QString::fromStdString(
-      OpenPort(link, host_.PortText().toStdString(), host_.SpeedText().toStdString())));
-  CsvHeader(recordings_.back(), host_.CsvLastIndex(), host_.TimeWord().toStdString());
-  if (!link.PortConnected) {
-    recordings_.pop_back();
-    return;
-  }
-  host_.SetStatusText(host_.StatusText() + QStringLiteral("  -  ") + host_.ConnectedWord());
-  host_.ReceiveLoopStarting();
-  host_.StartTimers();
-  if (!pump_) {
-    pump_ = std::make_unique<FramePump>(
-        *link.SerialPort, [this](const TMavMessage& msg) { OnFrame(msg); },
-        [this](int, const std::string& text) { OnDeviceError(text); });
-  }
-}
-
-template <class Counter>
-void LinkSession<Counter>::OnFrame(const TMavMessage& msg) {
-  host_.HandleFrame(msg);
-  if (host_.RecordingTicked() && !recordings_.empty()) {
-    CsvAddRow(recordings_.back(), kMavHeaderLen, msg, link.StartTicks, MonotonicMs());
-  }
-  ++link.MsgsReceived;
-}
-
-template <class Counter>
-void LinkSession<Counter>::OnDeviceError(const std::string& text) {
-  if (pump_) pump_->Stop();
-  host_.StopTimers();
-  ClosePort(link);
-  host_.SetStatusText(QStringLiteral("Error: ") + QString::fromStdString(text));
-  // Not from inside the pump's own callback: finishing destroys the pump.
-  QTimer::singleShot(0, &context_, [this] { Finish(); });
-}
-
-template <class Counter>
-void LinkSession<Counter>::Disconnect() {
-  host_.StopTimers();
-  ClosePort(link);
-  host_.SetStatusText(host_.DisconnectedWord());
-  Finish();
-}
-
-template <class Counter>
-void LinkSession<Counter>::CloseForExit() {
-  ClosePort(link);
-  Finish();
-}
-
-template <class Counter>
-void LinkSession<Counter>::Finish() {
-  if (finishing_ || link.PortConnected) return;
-  finishing_ = true;
-  pump_.reset();
-  while (!recordings_.empty()) {
-    const CsvLines lines = std::move(recordings_.back());
-    recordings_.pop_back();
-    ShowCounters();
-    SaveDialogState& dialog = host_.SaveDialogSettings();
-    dialog.filterIndex = 1;
-    dialog.fileName = ProposedCsvName(QDateTime::currentDateTime());
-    if (host_.RecordingTicked() && lines.size() > 1) {
-      if (const std::optional<QString> path =
-              SaveLinesWithRetry(host_.DialogParent(), host_.SaveDialog(), dialog, lines)) {
-        host_.SetStatusText(*path + host_.SavedSuffix());
-      }
-    }
-  }
-  finishing_ = false;
-}
-
-template <class Counter>
-template <class Build>
-bool LinkSession<Counter>::SendBuilt(Build&& build) {
-  if (!link.PortConnected) return false;
-  TMavMessage msg;
-  build(msg, link.SeqNo);
-  if (SendFrame(msg, kMavHeaderLen, *link.SerialPort, link.MsgsSent)) {
-    NextSeqNo(link.SeqNo);
-    return true;
-  }
-  // A write that timed out drops the frame; a failing device ends the connection.
-  const int error = link.SerialPort->LastError();
-  if (error != 0 && error != kErrTimeout && error != kErrNotConnected) {
-    OnDeviceError(link.SerialPort->LastErrorDesc());
-  }
-  return false;
-}
-
-template <class Counter>
-void LinkSession<Counter>::ShowCounters() {
-  host_.SetCounterTexts(QStringLiteral("S: ") + QString::number(link.MsgsSent),
-                        QStringLiteral("R: ") + QString::number(link.MsgsReceived));
-}

@@ -6,9 +6,13 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
-const QStringList kSaveDialogFilters = {
-    QStringLiteral("CSV file (*.csv)"), QStringLiteral("Text files (*.txt)"),
-    QStringLiteral("Screenshot (*.png)"), QStringLiteral("All files (*)")};
+#include "common_texts.h"
+
+const QStringList kSaveDialogFilters = [] {
+  QStringList filters;
+  for (const char* filter : common_text::kSaveFilters) filters << QLatin1String(filter);
+  return filters;
+}();
 
 std::optional<QString> QtSaveDialogSeam::AskFileName(QWidget* parent,
                                                      const SaveDialogState& state) {
@@ -17,9 +21,8 @@ std::optional<QString> QtSaveDialogSeam::AskFileName(QWidget* parent,
   const QString start = state.initialDir.isEmpty()
                             ? state.fileName
                             : QDir(state.initialDir).filePath(QFileInfo(state.fileName).fileName());
-  const QString path = QFileDialog::getSaveFileName(parent, state.title, start,
-                                                    kSaveDialogFilters.join(QStringLiteral(";;")),
-                                                    &selected);
+  const QString path = QFileDialog::getSaveFileName(
+      parent, state.title, start, kSaveDialogFilters.join(QStringLiteral(";;")), &selected);
   if (path.isEmpty()) return std::nullopt;
   return path;
 }
@@ -29,8 +32,8 @@ void QtSaveDialogSeam::ShowError(QWidget* parent, const QString& title, const QS
 }
 
 QString ProposedCsvName(const QDateTime& now) {
-  return QStringLiteral("FDmessages_") + now.toString(QStringLiteral("yyyyMMdd_HHmmss")) +
-         QStringLiteral(".csv");
+  return QLatin1String(common_text::kCsvNamePrefix) +
+         now.toString(QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral(".csv");
 }
 
 QString ProposedTextName(const QDateTime& now) {
@@ -47,8 +50,8 @@ std::optional<QString> SaveLinesWithRetry(QWidget* parent, SaveDialogSeam& seam,
     state.initialDir = QFileInfo(absolute).absolutePath();
     const SaveResult result = WriteLinesToFile(QFile::encodeName(absolute).toStdString(), lines);
     if (result.ok) return absolute;
-    seam.ShowError(parent, QStringLiteral("Save failed"),
-                   QStringLiteral("Unable to create file \"%1\": %2\n\nChoose another file or folder.")
-                       .arg(absolute, QString::fromStdString(result.error)));
+    seam.ShowError(
+        parent, Tr(common_text::titSaveFailed),
+        Tr(common_text::errCreateFile).arg(absolute, QString::fromStdString(result.error)));
   }
 }

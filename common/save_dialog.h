@@ -14,9 +14,9 @@ class QWidget;
 // What the tools' one save dialog remembers between uses (and between runs).
 struct SaveDialogState {
   QString title;
-  QString fileName;    // proposed, then the last chosen, file name
-  QString initialDir;  // folder the dialog opens in
-  int filterIndex = 1; // 1-based entry of kSaveDialogFilters
+  QString fileName;     // proposed, then the last chosen, file name
+  QString initialDir;   // folder the dialog opens in
+  int filterIndex = 1;  // 1-based entry of kSaveDialogFilters
 };
 
 // "CSV file|*.csv|Text files|*.txt|Screenshot|*.png|All files|*" in Qt's form.

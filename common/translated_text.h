@@ -3,7 +3,10 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
+// A text module's entry: the id is marked with QT_TRID_NOOP where it is
+// defined, so lupdate finds it.
 struct TextEntry {
   const char* id;
   const char* english;
@@ -11,3 +14,8 @@ struct TextEntry {
 
 // The translation of id if one is installed, else english.
 QString TranslatedText(const char* id, const char* english);
+
+// The current text of an entry.
+inline QString Tr(const TextEntry& entry) {
+  return TranslatedText(entry.id, entry.english);
+}

@@ -1,65 +1,42 @@
 #include "fcdemo_main.h"
 
-#include <QApplication>
 #include <QButtonGroup>
-#include <QCloseEvent>
-#include <QLabel>
 #include <QLineEdit>
-#include <QLineSeries>
 #include <QSettings>
 #include <QSignalBlocker>
-#include <QStatusBar>
-#include <QStyle>
 #include <algorithm>
 
+#include "control_anchors.h"
 #include "fcdemo_texts.h"
 #include "tool_settings.h"
 #include "ui_fcdemo_main.h"
-#include "window_properties.h"
 
 using namespace fcdemo_text;
 
 namespace {
 constexpr int kCommandDelayMs = 100;  // heartbeat first, then the control stream
 constexpr int kDisplayRefreshMs = 40;
-constexpr int kDesignClientWidth = 985;
-constexpr int kUpperPanelWidth = 144;
-constexpr int kDesignChartWidth = 536;
 constexpr int kPanCentre = 2048;
 constexpr int kStatusBarHeight = 18;
-
-QIcon StandardIcon(QStyle::StandardPixmap pixmap) {
-  return QApplication::style()->standardIcon(pixmap);
-}
-// ImageList1: 0 close, 2 port scan, 3 connect, 4 disconnect, 5 the tab page.
-QIcon ImageListIcon(int index) {
-  switch (index) {
-    case 0:
-      return StandardIcon(QStyle::SP_DialogCloseButton);
-    case 2:
-      return StandardIcon(QStyle::SP_BrowserReload);
-    case 3:
-      return StandardIcon(QStyle::SP_MediaPlay);
-    case 4:
-      return StandardIcon(QStyle::SP_MediaStop);
-    case 5:
-      return StandardIcon(QStyle::SP_ComputerIcon);
-    default:
-      return {};
-  }
-}
-
+// The window's client area as drawn, which the anchored widgets' places refer to.
+constexpr QSize kDesignClientSize(985, 661);
 }  // namespace
 
 TForm1::TForm1(std::unique_ptr<SaveDialogSeam> saveDialog, QWidget* parent)
-    : QMainWindow(parent),
+    : ToolWindow(std::move(saveDialog), parent),
       ui(std::make_unique<Ui::TForm1>()),
       // Children of the window, so they can be found by name like its widgets.
       timerFCHeartbeat(this),
-      timerFCCommand(this),
-      saveDialog_(saveDialog ? std::move(saveDialog) : std::make_unique<QtSaveDialogSeam>()),
-      session_(*this) {
+      timerFCCommand(this) {
   ui->setupUi(this);
+  SessionConfig config = SetUpShell(
+      {ui->cbPort, ui->cbSpeed, ui->cbRecord, ui->StatusBar1, ui->btnConnect, ui->acConnect,
+       ui->acDisconnect, ui->acClose, ui->acScanPorts},
+      {QStringLiteral("fcdemo"), kStatusBarHeight, QStringLiteral("StatusBar1Panel"), false});
+  config.texts = {Tr(rsConnected), Tr(rsDisconnected), Tr(rsSaved), Tr(rsTime)};
+  config.csvLastIndex = kFcdemoCsvLastIndex;
+  session_ =
+      std::make_unique<LinkSession<int32_t>>(static_cast<SessionHooks&>(*this), std::move(config));
 
   tiltModeItems_ = new QButtonGroup(this);
   tiltModeItems_->addButton(ui->rbTiltA, 0);
@@ -90,10 +67,20 @@ TForm1::TForm1(std::unique_ptr<SaveDialogSeam> saveDialog, QWidget* parent)
     }
   }
   ui->cbPort->lineEdit()->setPlaceholderText(QString::fromUtf8(kPortPlaceholder));
-  ui->cbPort->lineEdit()->installEventFilter(this);
-  ui->centralwidget->installEventFilter(this);
-  ui->pcMain->setTabIcon(0, ImageListIcon(5));
+  ui->pcMain->setTabIcon(0, ToolIcon(ToolImage::kComputer));
+  ui->acScanPorts->setIcon(ToolIcon(ToolImage::kReload));
 
+  SetUpTimers();
+  connect(ui->btnCenter, &QPushButton::clicked, this, &TForm1::btnCenterClick);
+  connect(ui->knPanControl, &QDial::valueChanged, this, &TForm1::knPanControlChange);
+
+  FormCreate();
+  SetUpAnchors();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::SetUpTimers() {
   timerFCHeartbeat.setObjectName(QStringLiteral("timerFCHeartbeat"));
   timerFCHeartbeat.setInterval(1000);
   timerFCCommand.setObjectName(QStringLiteral("timerFCCommand"));
@@ -101,6 +88,8 @@ TForm1::TForm1(std::unique_ptr<SaveDialogSeam> saveDialog, QWidget* parent)
   // Coarse timers may fire up to 5% late; the gimbal expects a steady 50 ms.
   timerFCHeartbeat.setTimerType(Qt::PreciseTimer);
   timerFCCommand.setTimerType(Qt::PreciseTimer);
+  commandStart_.setParent(this);
+  commandStart_.setObjectName(QStringLiteral("commandStart"));
   commandStart_.setSingleShot(true);
   commandStart_.setTimerType(Qt::PreciseTimer);
   commandStart_.setInterval(kCommandDelayMs);
@@ -110,36 +99,23 @@ TForm1::TForm1(std::unique_ptr<SaveDialogSeam> saveDialog, QWidget* parent)
   connect(&timerFCCommand, &QTimer::timeout, this, &TForm1::timerFCCommandTimer);
   connect(&commandStart_, &QTimer::timeout, &timerFCCommand, qOverload<>(&QTimer::start));
   connect(&displayRefresh_, &QTimer::timeout, this, &TForm1::ShowAttitude);
-
-  SetUpStatusBar();
-  SetUpActions();
-  connect(ui->btnCenter, &QPushButton::clicked, this, &TForm1::btnCenterClick);
-  connect(ui->knPanControl, &QDial::valueChanged, this, &TForm1::knPanControlChange);
-
-  FormCreate();
 }
 
-TForm1::~TForm1() = default;
-
-void TForm1::SetUpStatusBar() {
-  connectionControls_ = {
-      ui->cbPort, ui->cbSpeed, ui->cbRecord,
-      CreateStatusPanels(*ui->StatusBar1, kStatusBarHeight, QStringLiteral("StatusBar1Panel"))};
-}
-
-void TForm1::SetUpActions() {
-  ui->acConnect->setIcon(ImageListIcon(3));
-  ui->acDisconnect->setIcon(ImageListIcon(4));
-  ui->acClose->setIcon(ImageListIcon(0));
-  ui->acScanPorts->setIcon(ImageListIcon(2));
-  connect(ui->acConnect, &QAction::triggered, this, &TForm1::acConnectExecute);
-  connect(ui->acDisconnect, &QAction::triggered, this, &TForm1::acDisconnectExecute);
-  connect(ui->acClose, &QAction::triggered, this, &TForm1::acCloseExecute);
-  connect(ui->acScanPorts, &QAction::triggered, this, &TForm1::acScanPortsExecute);
+// The panel keeps the left edge, the page control the rest; the charts keep
+// their distance to the right edge as the window grows.
+void TForm1::SetUpAnchors() {
+  using A = ControlAnchors;
+  auto* client = new ControlAnchors(ui->centralwidget, kDesignClientSize);
+  client->Anchor(ui->upperPanel, A::kLeft | A::kTop | A::kBottom);
+  client->Anchor(ui->pcMain, A::kLeft | A::kTop | A::kRight | A::kBottom);
+  // The page grows with the client area, so the charts follow the client.
+  for (QWidget* chart : {static_cast<QWidget*>(ui->chTilt), static_cast<QWidget*>(ui->chPan),
+                         static_cast<QWidget*>(ui->chRoll)}) {
+    client->Anchor(chart, A::kLeft | A::kTop | A::kRight);
+  }
 }
 
 void TForm1::FormCreate() {
-  session_.link.PortConnected = false;
   setWindowTitle(QCoreApplication::applicationName() + QString::fromUtf8(kCaptionSeparator) +
                  QString::fromUtf8(kVersion));
   ui->cbSpeed->setEditText(QStringLiteral("500000"));
@@ -187,17 +163,12 @@ void TForm1::FormCreate() {
 
 // --- stored properties -----------------------------------------------------
 
-void TForm1::ReadStoredProperties() {
-  const std::unique_ptr<QSettings> settings = OpenToolSettings(QStringLiteral("fcdemo"));
-  const QSettings& s = *settings;
+void TForm1::ReadOwnProperties(const QSettings& s) {
   auto intValue = [&s](const char* key, int fallback) {
     bool ok = false;
     const int value = s.value(QLatin1String(key)).toInt(&ok);
     return ok ? value : fallback;
   };
-
-  ReadConnectionBoxes(s, *ui->cbPort, *ui->cbRecord, *ui->cbSpeed);
-  ReadWindowPlacement(s, *this);
   if (s.contains(QStringLiteral("knPanControl.Position"))) {
     {
       // The label follows whether or not the position differs from the design one.
@@ -212,93 +183,25 @@ void TForm1::ReadStoredProperties() {
   if (QAbstractButton* item = tiltModeItems_->button(intValue("rgTiltMode.ItemIndex", -1))) {
     item->setChecked(true);
   }
-  ReadSaveDialogState(s, SaveDialog1);
   ui->tbTiltControl->setValue(intValue("tbTiltControl.Position", ui->tbTiltControl->value()));
 }
 
-void TForm1::WriteStoredProperties() {
-  const std::unique_ptr<QSettings> settings = OpenToolSettings(QStringLiteral("fcdemo"));
-  QSettings& s = *settings;
-  WriteConnectionBoxes(s, *ui->cbPort, *ui->cbRecord, *ui->cbSpeed);
-  WriteWindowPlacement(s, *this);
+void TForm1::WriteOwnProperties(QSettings& s) const {
   s.setValue("knPanControl.Position", ui->knPanControl->value());
   s.setValue("rgPanMode.ItemIndex", PanModeItem());
   s.setValue("rgTiltMode.ItemIndex", TiltModeItem());
-  WriteSaveDialogState(s, SaveDialog1);
   s.setValue("tbTiltControl.Position", ui->tbTiltControl->value());
-  s.sync();
-}
-
-void TForm1::SetPortText(const QString& path) {
-  ui->cbPort->setEditText(path);
-}
-
-// --- window events ---------------------------------------------------------
-
-void TForm1::changeEvent(QEvent* event) {
-  QMainWindow::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
-}
-
-void TForm1::FormActivate() {
-  StopTimers();
-  acScanPortsExecute();
-  ui->btnConnect->setFocus();
-}
-
-void TForm1::closeEvent(QCloseEvent* event) {
-  session_.CloseForExit();
-  WriteStoredProperties();
-  event->accept();
-}
-
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == ui->cbPort->lineEdit() && event->type() == QEvent::MouseButtonDblClick) {
-    cbPortDblClick();
-  } else if (watched == ui->centralwidget && event->type() == QEvent::Resize) {
-    LayOutForm();
-  }
-  return QMainWindow::eventFilter(watched, event);
-}
-
-// The panel keeps the left edge, the page control the rest; the charts keep
-// their distance to the right edge as the window grows.
-void TForm1::LayOutForm() {
-  const QSize client = ui->centralwidget->size();
-  ui->upperPanel->setGeometry(0, 0, kUpperPanelWidth, client.height());
-  ui->pcMain->setGeometry(kUpperPanelWidth, 0, client.width() - kUpperPanelWidth, client.height());
-  const int chartWidth = kDesignChartWidth + client.width() - kDesignClientWidth;
-  for (QWidget* chart : {static_cast<QWidget*>(ui->chTilt), static_cast<QWidget*>(ui->chPan),
-                         static_cast<QWidget*>(ui->chRoll)}) {
-    chart->resize(chartWidth, chart->height());
-  }
 }
 
 // --- actions and controls --------------------------------------------------
 
-void TForm1::acConnectExecute() {
-  session_.Connect();
-}
-
-void TForm1::acDisconnectExecute() {
-  session_.Disconnect();
-}
-
-void TForm1::acCloseExecute() {
-  close();
-}
-
 void TForm1::acScanPortsExecute() {
   const QStringList existing = ExistingPortEntries(*ui->cbPort);
-  if (!existing.isEmpty()) SetStatusText(existing.last());
+  if (!existing.isEmpty()) session_->SetStatusText(existing.last());
 }
 
 void TForm1::btnCenterClick() {
   ui->knPanControl->setValue(kPanCentre);
-}
-
-void TForm1::cbPortDblClick() {
-  acScanPortsExecute();
 }
 
 void TForm1::knPanControlChange() {
@@ -321,12 +224,12 @@ GimbalControls TForm1::Controls() const {
 // --- timers ----------------------------------------------------------------
 
 void TForm1::timerFCHeartbeatTimer() {
-  session_.SendBuilt([](TMavMessage& msg, uint8_t seq) { BuildFCHeartbeatFrame(msg, seq); });
-  session_.ShowCounters();
+  session_->SendBuilt([](TMavMessage& msg, uint8_t seq) { BuildFCHeartbeatFrame(msg, seq); });
+  session_->ShowCounters();
 }
 
 void TForm1::timerFCCommandTimer() {
-  session_.SendBuilt(
+  session_->SendBuilt(
       [this](TMavMessage& msg, uint8_t seq) { BuildGimbalControlFrame(Controls(), msg, seq); });
 }
 
@@ -347,7 +250,7 @@ void TForm1::HandleFrame(const TMavMessage& msg) {
   if (msg.MsgId != kMsgIdMountOrientation) return;
   DecodeMountOrientation(msg, kMavHeaderLen, Attitude);
   // x: the valid frames of any id received before this one.
-  PlotAttitude(static_cast<double>(session_.link.MsgsReceived));
+  PlotAttitude(static_cast<double>(session_->link().MsgsReceived));
   if (!displayRefresh_.isActive()) displayRefresh_.start();
 }
 
@@ -368,7 +271,7 @@ void TForm1::ShowAttitude() {
   rollChart_->Redraw();
 }
 
-// --- SessionHost -----------------------------------------------------------
+// --- SessionHooks -----------------------------------------------------------
 
 void TForm1::PrepareForConnect() {
   // What the last connection reported is shown before the charts start over.
@@ -381,38 +284,6 @@ void TForm1::PrepareForConnect() {
   rollChart_->Clear();
 }
 
-void TForm1::ReceiveLoopStarting() {
+void TForm1::ConnectionStarting() {
   Attitude = TAttitude{};
-}
-
-QString TForm1::ConnectedWord() const {
-  return Tr(rsConnected);
-}
-
-QString TForm1::DisconnectedWord() const {
-  return Tr(rsDisconnected);
-}
-
-QString TForm1::SavedSuffix() const {
-  return Tr(rsSaved);
-}
-
-QString TForm1::TimeWord() const {
-  return Tr(rsTime);
-}
-
-int TForm1::CsvLastIndex() const {
-  return kFcdemoCsvLastIndex;
-}
-
-QWidget* TForm1::DialogParent() {
-  return this;
-}
-
-SaveDialogSeam& TForm1::SaveDialog() {
-  return *saveDialog_;
-}
-
-SaveDialogState& TForm1::SaveDialogSettings() {
-  return SaveDialog1;
 }

@@ -2,10 +2,6 @@
 
 namespace fcdemo_text {
 
-QString Tr(const TextEntry& entry) {
-  return TranslatedText(entry.id, entry.english);
-}
-
 const TextEntry capTsFc{QT_TRID_NOOP("fcdemo_main.captsfc"), "Demo: Control a M16/K75"};
 const TextEntry capBootTime{QT_TRID_NOOP("fcdemo_main.capboottime"), "Time since boot"};
 const TextEntry hntBootTime{QT_TRID_NOOP("fcdemo_main.hntboottime"),

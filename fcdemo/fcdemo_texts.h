@@ -8,8 +8,6 @@
 
 namespace fcdemo_text {
 
-QString Tr(const TextEntry& entry);
-
 extern const TextEntry capTsFc;
 extern const TextEntry capBootTime;
 extern const TextEntry hntBootTime;

@@ -1,6 +1,5 @@
 #include "gimcal_main.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFontInfo>
@@ -12,11 +11,9 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTableWidget>
 #include <QUrl>
 #include <QWheelEvent>
-#include <array>
 
 #include "control_anchors.h"
 #include "gimbal_number_forms.h"
@@ -25,14 +22,13 @@
 #include "text_log.h"
 #include "tool_settings.h"
 #include "ui_gimcal_main.h"
-#include "window_properties.h"
 
 namespace T = gimcal_texts;
 
 namespace {
 constexpr int kTimerIntervalMs = 2000;
 constexpr int kValueColumn = 1;
-constexpr int kGridRows = 11;
+constexpr int kStatusBarHeight = 23;
 constexpr int kFontSizeFloorPt = 1;
 constexpr int kWheelStep = 120;  // angle delta of one wheel notch
 
@@ -49,21 +45,6 @@ enum GridRow {
   kRowTemperature = 10,
 };
 
-const char* const kRowHeadings[kGridRows] = {"Received data", "Angle_X",  "Angle_Y",    "Angle_Z",
-                                             "Encode_P",      "Encode_R", "Encode_Y",   "",
-                                             "Voltage",       "Current",  "Temperature"};
-
-// The seven 16 x 16 pictures of the actions, buttons and tab, by index.
-std::array<QIcon, 7> ImageList(const QStyle& style) {
-  return {style.standardIcon(QStyle::SP_DialogCloseButton),
-          style.standardIcon(QStyle::SP_ComputerIcon),
-          style.standardIcon(QStyle::SP_DialogSaveButton),
-          style.standardIcon(QStyle::SP_MediaPlay),
-          style.standardIcon(QStyle::SP_MediaStop),
-          style.standardIcon(QStyle::SP_MessageBoxInformation),
-          style.standardIcon(QStyle::SP_TrashIcon)};
-}
-
 // Stored property keys.
 constexpr char kKeySpeedIndex[] = "cbSpeed.ItemIndex";
 constexpr char kKeyLogFont[] = "GIMBALtext.Font";
@@ -73,35 +54,33 @@ QString FromStd(const std::string& text) {
 }
 }  // namespace
 
-TForm1::TForm1(const QStringList& arguments, QWidget* parent)
-    : QMainWindow(parent), ui_(std::make_unique<Ui::TForm1>()), session_(*this) {
+TForm1::TForm1(const QStringList& arguments, std::unique_ptr<SaveDialogSeam> saveDialog,
+               QWidget* parent)
+    : ToolWindow(std::move(saveDialog), parent), ui_(std::make_unique<Ui::TForm1>()) {
   ui_->setupUi(this);
+  SessionConfig config =
+      SetUpShell({ui_->cbPort, ui_->cbSpeed, ui_->cbRecord, ui_->StatusBar1, ui_->btnConnect,
+                  ui_->acConnect, ui_->acDisconnect, ui_->acClose, ui_->acScanPorts},
+                 {QStringLiteral("gimcal"), kStatusBarHeight, QStringLiteral("StatusPanel"), true});
+  config.texts = {Tr(T::rsconnected), Tr(T::rsdisconnected), Tr(T::rssaved), Tr(T::rstime)};
+  config.csvLastIndex = kGimcalCsvLastIndex;
+  session_ =
+      std::make_unique<LinkSession<uint64_t>>(static_cast<SessionHooks&>(*this), std::move(config));
   setGeometry(676, 550, 980, 530);
 
   QFont logFont(QStringLiteral("Courier New"));
   logFont.setStyleHint(QFont::Monospace);
   logFont.setPixelSize(16);
   ui_->GIMBALtext->setFont(logFont);
-  ui_->cbPort->lineEdit()->setPlaceholderText(QStringLiteral("Serial port"));
+  ui_->cbPort->lineEdit()->setPlaceholderText(QLatin1String(T::kPortPlaceholder));
   ui_->gridPower->setColumnWidth(0, 172);
   ui_->gridPower->setColumnWidth(1, 92);
 
-  timerK75Heartbeat_.setObjectName(QStringLiteral("timerK75Heartbeat"));
-  timerK75Command_.setObjectName(QStringLiteral("timerK75Command"));
-  for (QTimer* timer : {&timerK75Heartbeat_, &timerK75Command_}) {
-    timer->setInterval(kTimerIntervalMs);
-    // Equal intervals started in order fire in that order.
-    timer->setTimerType(Qt::PreciseTimer);
-  }
-  connect(&timerK75Heartbeat_, &QTimer::timeout, this, &TForm1::timerK75HeartbeatTimer);
-  connect(&timerK75Command_, &QTimer::timeout, this, &TForm1::timerK75CommandTimer);
-
-  SetUpStatusBar();
+  SetUpTimers();
   SetUpActions();
   SetUpPopupMenu();
   ConnectCommandButtons();
 
-  ui_->cbPort->lineEdit()->installEventFilter(this);
   ui_->Image1->installEventFilter(this);
   ui_->GIMBALtext->viewport()->installEventFilter(this);
 
@@ -162,20 +141,26 @@ void TForm1::ApplyTexts() {
                         ui_->cbRecord->height());
 }
 
-void TForm1::SetUpStatusBar() {
-  connectionControls_ = {ui_->cbPort, ui_->cbSpeed, ui_->cbRecord,
-                         CreateStatusPanels(*ui_->StatusBar1, 23, QStringLiteral("StatusPanel"))};
+void TForm1::SetUpTimers() {
+  // Children of the window, so they can be found by name like its widgets.
+  timerK75Heartbeat_.setParent(this);
+  timerK75Command_.setParent(this);
+  timerK75Heartbeat_.setObjectName(QStringLiteral("timerK75Heartbeat"));
+  timerK75Command_.setObjectName(QStringLiteral("timerK75Command"));
+  for (QTimer* timer : {&timerK75Heartbeat_, &timerK75Command_}) {
+    timer->setInterval(kTimerIntervalMs);
+    // Equal intervals started in order fire in that order.
+    timer->setTimerType(Qt::PreciseTimer);
+  }
+  connect(&timerK75Heartbeat_, &QTimer::timeout, this, &TForm1::timerK75HeartbeatTimer);
+  connect(&timerK75Command_, &QTimer::timeout, this, &TForm1::timerK75CommandTimer);
 }
 
 void TForm1::SetUpActions() {
-  const std::array<QIcon, 7> images = ImageList(*style());
-  ui_->acConnect->setIcon(images[3]);
-  ui_->acClose->setIcon(images[0]);
-  ui_->acDisconnect->setIcon(images[4]);
-  ui_->acScanPorts->setIcon(images[2]);
-  ui_->acDeleteText->setIcon(images[6]);
-  ui_->acSaveText->setIcon(images[2]);
-  ui_->pcMain->setTabIcon(ui_->pcMain->indexOf(ui_->tsZMT), images[1]);
+  ui_->acScanPorts->setIcon(ToolIcon(ToolImage::kSave));
+  ui_->acDeleteText->setIcon(ToolIcon(ToolImage::kDelete));
+  ui_->acSaveText->setIcon(ToolIcon(ToolImage::kSave));
+  ui_->pcMain->setTabIcon(ui_->pcMain->indexOf(ui_->tsZMT), ToolIcon(ToolImage::kComputer));
   ui_->pcMain->setIconSize(QSize(16, 16));
 
   ui_->btnConnect->setDefaultAction(ui_->acConnect);
@@ -185,10 +170,6 @@ void TForm1::SetUpActions() {
     button->setIconSize(QSize(16, 16));
   }
 
-  connect(ui_->acConnect, &QAction::triggered, this, &TForm1::acConnectExecute);
-  connect(ui_->acClose, &QAction::triggered, this, &TForm1::acCloseExecute);
-  connect(ui_->acDisconnect, &QAction::triggered, this, &TForm1::acDisconnectExecute);
-  connect(ui_->acScanPorts, &QAction::triggered, this, &TForm1::acScanPortsExecute);
   connect(ui_->acDeleteText, &QAction::triggered, this, &TForm1::acDeleteTextExecute);
   connect(ui_->acSaveText, &QAction::triggered, this, &TForm1::acSaveTextExecute);
 }
@@ -253,59 +234,24 @@ void TForm1::SetUpAnchors() {
 
 // ---- Stored properties ----
 
-void TForm1::ReadStoredProperties() {
-  const std::unique_ptr<QSettings> settings = OpenToolSettings(QStringLiteral("gimcal"));
-  const QSettings& s = *settings;
+void TForm1::ReadOwnProperties(const QSettings& s) {
   // The speed's item first: its text, also stored, wins over the item's.
   if (s.contains(kKeySpeedIndex)) ui_->cbSpeed->setCurrentIndex(s.value(kKeySpeedIndex).toInt());
-  ReadConnectionBoxes(s, *ui_->cbPort, *ui_->cbRecord, *ui_->cbSpeed);
-  ReadWindowPlacement(s, *this);
-  ReadSaveDialogState(s, saveDialogState_);
   if (s.contains(kKeyLogFont)) {
     QFont font;
     if (font.fromString(s.value(kKeyLogFont).toString())) ui_->GIMBALtext->setFont(font);
   }
 }
 
-void TForm1::WriteStoredProperties() const {
-  const std::unique_ptr<QSettings> settings = OpenToolSettings(QStringLiteral("gimcal"));
-  QSettings& s = *settings;
-  WriteConnectionBoxes(s, *ui_->cbPort, *ui_->cbRecord, *ui_->cbSpeed);
+void TForm1::WriteOwnProperties(QSettings& s) const {
   s.setValue(kKeySpeedIndex, ui_->cbSpeed->currentIndex());
-  WriteWindowPlacement(s, *this);
-  WriteSaveDialogState(s, saveDialogState_);
   s.setValue(kKeyLogFont, ui_->GIMBALtext->font().toString());
-  s.sync();
-}
-
-void TForm1::SetPortText(const QString& port) {
-  ui_->cbPort->setEditText(port);
 }
 
 // ---- Window events ----
 
-void TForm1::changeEvent(QEvent* event) {
-  QMainWindow::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
-}
-
-void TForm1::FormActivate() {
-  if (session_.link.PortConnected) return;
-  StopTimers();
-  acScanPortsExecute();
-  ui_->btnConnect->setFocus();
-}
-
-void TForm1::closeEvent(QCloseEvent* event) {
-  session_.CloseForExit();
-  WriteStoredProperties();
-  event->accept();
-}
-
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == ui_->cbPort->lineEdit() && event->type() == QEvent::MouseButtonDblClick) {
-    cbPortDblClick();
-  } else if (watched == ui_->Image1 && event->type() == QEvent::MouseButtonRelease) {
+  if (watched == ui_->Image1 && event->type() == QEvent::MouseButtonRelease) {
     const auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() == Qt::LeftButton &&
         ui_->Image1->rect().contains(mouse->position().toPoint())) {
@@ -321,47 +267,32 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     }
     // Not consumed: the log still scrolls as usual.
   }
-  return QMainWindow::eventFilter(watched, event);
+  return ToolWindow::eventFilter(watched, event);
 }
 
 // ---- Actions ----
 
-void TForm1::acConnectExecute() {
-  session_.Connect();
-}
-
-void TForm1::acDisconnectExecute() {
-  session_.Disconnect();
-}
-
-void TForm1::acCloseExecute() {
-  close();
-}
-
 void TForm1::acScanPortsExecute() {
   ui_->GIMBALtext->ClearLines();
   for (const QString& port : ExistingPortEntries(*ui_->cbPort)) {
-    SetStatusText(port);
+    session_->SetStatusText(port);
     ui_->GIMBALtext->AppendLine(port);
   }
-  if (ui_->GIMBALtext->LineCount() < 1) SetStatusText(Tr(T::errnousbport));
+  if (ui_->GIMBALtext->LineCount() < 1) session_->SetStatusText(Tr(T::errnousbport));
 }
 
 void TForm1::acSaveTextExecute() {
-  saveDialogState_.title = Tr(T::titsavetext);
-  saveDialogState_.filterIndex = 2;
-  saveDialogState_.fileName = ProposedTextName(QDateTime::currentDateTime());
+  SaveDialogState& dialog = SaveDialogSettings();
+  dialog.title = Tr(T::titsavetext);
+  dialog.filterIndex = 2;
+  dialog.fileName = ProposedTextName(QDateTime::currentDateTime());
   CsvLines lines;
   for (const QString& line : ui_->GIMBALtext->Lines()) lines.push_back(line.toStdString());
-  SaveLinesWithRetry(this, *saveDialog_, saveDialogState_, lines);
+  SaveLinesWithRetry(this, SaveDialog(), dialog, lines);
 }
 
 void TForm1::acDeleteTextExecute() {
   ui_->GIMBALtext->ClearLines();
-}
-
-void TForm1::cbPortDblClick() {
-  acScanPortsExecute();
 }
 
 void TForm1::Image1Click() {
@@ -380,12 +311,12 @@ void TForm1::GIMBALtextMouseWheel(int steps) {
 // ---- Commands and timers ----
 
 void TForm1::SendCommand(uint8_t code) {
-  session_.SendBuilt([code](TMavMessage& msg, uint8_t seq) { BuildCommandFrame(msg, seq, code); });
+  session_->SendBuilt([code](TMavMessage& msg, uint8_t seq) { BuildCommandFrame(msg, seq, code); });
 }
 
 void TForm1::timerK75HeartbeatTimer() {
-  session_.SendBuilt([](TMavMessage& msg, uint8_t seq) { BuildHeartbeatFrame(msg, seq); });
-  ShowCounters();
+  session_->SendBuilt([](TMavMessage& msg, uint8_t seq) { BuildHeartbeatFrame(msg, seq); });
+  session_->ShowCounters();
 }
 
 void TForm1::timerK75CommandTimer() {
@@ -403,17 +334,13 @@ void TForm1::StopTimers() {
   timerK75Command_.stop();
 }
 
-void TForm1::ShowCounters() {
-  session_.ShowCounters();
-}
-
 // ---- Values table and display ----
 
 void TForm1::InitPowerGrid() {
   QTableWidget* grid = ui_->gridPower;
-  grid->setRowCount(kGridRows);
+  grid->setRowCount(T::kGridRows);
   const QBrush heading = palette().button();
-  for (int row = 0; row < kGridRows; ++row) {
+  for (int row = 0; row < T::kGridRows; ++row) {
     for (int column = 0; column < 2; ++column) {
       auto* cell = new QTableWidgetItem;
       // The user reads the table, never edits it.
@@ -424,13 +351,13 @@ void TForm1::InitPowerGrid() {
       }
       grid->setItem(row, column, cell);
     }
-    grid->item(row, 0)->setText(QLatin1String(kRowHeadings[row]));
+    grid->item(row, 0)->setText(QLatin1String(T::kRowHeadings[row]));
   }
-  grid->item(0, kValueColumn)->setText(QStringLiteral("Value"));
+  grid->item(0, kValueColumn)->setText(QLatin1String(T::kValueHeading));
 }
 
 void TForm1::ClearPowerValues() {
-  for (int row = 1; row < kGridRows; ++row) SetValueCell(row, QString());
+  for (int row = 1; row < T::kGridRows; ++row) SetValueCell(row, QString());
 }
 
 void TForm1::SetValueCell(int row, const QString& text) {
@@ -461,44 +388,16 @@ void TForm1::AppendGimbalText(const std::string& text) {
   ui_->GIMBALtext->AppendLine(QString::fromLatin1(text));
 }
 
-// ---- SessionHost ----
+// ---- SessionHooks ----
 
 void TForm1::PrepareForConnect() {
   ui_->GIMBALtext->ClearLines();
   ui_->lblGimbalBootTime->clear();
 }
 
-void TForm1::ReceiveLoopStarting() {
+void TForm1::ConnectionStarting() {
   ClearPowerValues();
 }
 void TForm1::HandleFrame(const TMavMessage& msg) {
   DispatchMessage(msg, *this);
-}
-QString TForm1::ConnectedWord() const {
-  return Tr(T::rsconnected);
-}
-QString TForm1::DisconnectedWord() const {
-  return Tr(T::rsdisconnected);
-}
-QString TForm1::SavedSuffix() const {
-  return Tr(T::rssaved);
-}
-QString TForm1::TimeWord() const {
-  return Tr(T::rstime);
-}
-int TForm1::CsvLastIndex() const {
-  return kGimcalCsvLastIndex;
-}
-QWidget* TForm1::DialogParent() {
-  return this;
-}
-SaveDialogSeam& TForm1::SaveDialog() {
-  return *saveDialog_;
-}
-SaveDialogState& TForm1::SaveDialogSettings() {
-  return saveDialogState_;
-}
-
-void TForm1::SetSaveDialogSeam(SaveDialogSeam* seam) {
-  saveDialog_ = seam != nullptr ? seam : &qtSaveDialog_;
 }

@@ -47,10 +47,12 @@ inline constexpr char kVersion[] = "V1.0 2025-03-11";
 inline constexpr char kTitleSeparator[] = "  ";
 inline constexpr char kTempCaliSwitch[] = "-tc";
 inline constexpr char kLogoAddress[] = "https://mavlink.io/en/";
+inline constexpr char kPortPlaceholder[] = "Serial port";
+// Headings of gridPower: column 1 of row 0, and column 0 of each row.
+inline constexpr char kValueHeading[] = "Value";
+inline constexpr int kGridRows = 11;
+inline constexpr const char* kRowHeadings[kGridRows] = {
+    "Received data", "Angle_X", "Angle_Y", "Angle_Z", "Encode_P",   "Encode_R",
+    "Encode_Y",      "",        "Voltage", "Current", "Temperature"};
 
 }  // namespace gimcal_texts
-
-// The current text of an entry.
-inline QString Tr(const TextEntry& entry) {
-  return TranslatedText(entry.id, entry.english);
-}

@@ -20,10 +20,10 @@ int ParseSpeed(const std::string& speedText) {
   return value;
 }
 
-std::string OpenSerialPort(std::unique_ptr<TSerialPort>& port, bool& portConnected,
-                           const std::string& portText, const std::string& speedText,
-                           int settleMs) {
-  if (portConnected) return "";
+PortOpenResult OpenSerialPort(std::unique_ptr<TSerialPort>& port, bool& portConnected,
+                              const std::string& portText, const std::string& speedText,
+                              int settleMs) {
+  if (portConnected) return {};
   port = std::make_unique<TSerialPort>();
   port->LinuxLock = false;
   port->Connect(portText);
@@ -32,13 +32,13 @@ std::string OpenSerialPort(std::unique_ptr<TSerialPort>& port, bool& portConnect
     if (settleMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(settleMs));
     port->Config(ParseSpeed(speedText), 8, 'N', 0, false, false);
   }
-  if (port->LastError() != 0) {
-    std::string result = "Error: " + port->LastErrorDesc();
+  PortOpenResult result{true, port->LastError(), port->LastErrorDesc()};
+  if (result.error != 0) {
     port.reset();
-    return result;
+  } else {
+    portConnected = true;
   }
-  portConnected = true;
-  return "Status: " + port->LastErrorDesc();
+  return result;
 }
 
 void CloseSerialPort(std::unique_ptr<TSerialPort>& port, bool& portConnected) {

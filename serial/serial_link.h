@@ -24,17 +24,24 @@ uint64_t MonotonicMs();
 // The speed box's text as a decimal integer, 500000 when it is not one.
 int ParseSpeed(const std::string& speedText);
 
-// Opens and configures the port: "Status: OK" on success, "Error: <reason of
-// the step that failed>" otherwise, "" when a port is already open. A failed
-// attempt releases its port object at once.
-std::string OpenSerialPort(std::unique_ptr<TSerialPort>& port, bool& portConnected,
-                           const std::string& portText, const std::string& speedText,
-                           int settleMs = 200);
+// How opening a port ended: not tried because a port is already open, or the
+// port's LastError (0 = open) and LastErrorDesc after the last step tried.
+struct PortOpenResult {
+  bool attempted = false;
+  int error = 0;
+  std::string description;
+};
+
+// Opens and configures the port. A failed attempt releases its port object at
+// once; nothing happens while a port is open.
+PortOpenResult OpenSerialPort(std::unique_ptr<TSerialPort>& port, bool& portConnected,
+                              const std::string& portText, const std::string& speedText,
+                              int settleMs = 200);
 void CloseSerialPort(std::unique_ptr<TSerialPort>& port, bool& portConnected);
 
 template <class Counter>
-std::string OpenPort(TLinkState<Counter>& link, const std::string& portText,
-                     const std::string& speedText, int settleMs = 200) {
+PortOpenResult OpenLinkPort(TLinkState<Counter>& link, const std::string& portText,
+                            const std::string& speedText, int settleMs = 200) {
   return OpenSerialPort(link.SerialPort, link.PortConnected, portText, speedText, settleMs);
 }
 

@@ -49,7 +49,7 @@ void FcdemoSimTest::headFollowsTheControls() {
   // The head turns at 60 degrees a second.
   QTRY_VERIFY_WITH_TIMEOUT(GridValue(1) > 44 && GridValue(2) < -89, 4000);
   QVERIFY(!under_->Child<QLabel>("lblBootTimeOut")->text().isEmpty());
-  QVERIFY(form.chTiltLineSeries1()->count() > 0);
+  QVERIFY(form.tiltChart().series()->count() > 0);
   QVERIFY(form.tiltChart().points().ys().back() > 44);
   QVERIFY(form.link().MsgsSent > 0);
 }
@@ -94,9 +94,10 @@ void FcdemoSimTest::stalledFrame_isDroppedAndReceptionGoesOn() {
 }
 
 void FcdemoSimTest::hangUp_endsTheConnectionWithError() {
+  // The window first: the hang-up is timed from the simulator's start.
+  TForm1& form = under_->Open();
   SimProcess sim({"--rate", "50", "--hangup-after", "0.5"});
   QVERIFY2(sim.ok(), sim.error().c_str());
-  TForm1& form = under_->Open();
   under_->ConnectTo(sim.device());
   QVERIFY(form.link().PortConnected);
   QTRY_VERIFY_WITH_TIMEOUT(!form.link().PortConnected, 3000);

@@ -97,6 +97,8 @@ class FcdemoWindowTest : public QObject {
   void firstStart_showsDesignValues();
   void firstStart_texts_data();
   void firstStart_texts();
+  void resize_keepsPanelAndStretchesPageAndCharts_data();
+  void resize_keepsPanelAndStretchesPageAndCharts();
   void knob_labelShowsPanValue_data();
   void knob_labelShowsPanValue();
   void connect_statusTells_data();
@@ -167,7 +169,7 @@ void FcdemoWindowTest::firstStart_showsDesignValues() {
   }
   QCOMPARE(grid->item(0, 1)->text(), QStringLiteral("Value [\u00B0]"));
   QVERIFY(!TimersRunning());
-  QCOMPARE(form()->chTiltLineSeries1()->count(), 0);
+  QCOMPARE(form()->tiltChart().series()->count(), 0);
 }
 
 void FcdemoWindowTest::firstStart_texts_data() {
@@ -203,6 +205,30 @@ void FcdemoWindowTest::firstStart_texts_data() {
   row("lblBootTime", "text", "Time since boot");
   row("lblBootTime", "toolTip", "Time since boot of the device");
   row("StatusBar1", "toolTip", "Number messages sent | Number messages received | Status");
+}
+
+void FcdemoWindowTest::resize_keepsPanelAndStretchesPageAndCharts_data() {
+  QTest::addColumn<QSize>("client");
+  QTest::newRow("as drawn") << QSize(985, 661);
+  QTest::newRow("larger") << QSize(1300, 800);
+  QTest::newRow("smallest") << QSize(985, 582);
+}
+
+// The panel keeps the left 144 pixels at full height, the page control takes
+// the rest, and the charts keep their distance to the right edge.
+void FcdemoWindowTest::resize_keepsPanelAndStretchesPageAndCharts() {
+  QFETCH(QSize, client);
+  Open();
+  auto* central = form()->centralWidget();
+  form()->resize(form()->size() + client - central->size());
+  QTRY_COMPARE(central->size(), client);
+  QCOMPARE(Child<QWidget>("upperPanel")->geometry(), QRect(0, 0, 144, client.height()));
+  QCOMPARE(Child<QWidget>("pcMain")->geometry(),
+           QRect(144, 0, client.width() - 144, client.height()));
+  const int chartWidth = 536 + client.width() - 985;
+  QCOMPARE(Child<QWidget>("chTilt")->geometry(), QRect(288, 8, chartWidth, 207));
+  QCOMPARE(Child<QWidget>("chPan")->geometry(), QRect(288, 208, chartWidth, 207));
+  QCOMPARE(Child<QWidget>("chRoll")->geometry(), QRect(288, 416, chartWidth, 207));
 }
 
 void FcdemoWindowTest::firstStart_texts() {
@@ -318,10 +344,10 @@ void FcdemoWindowTest::line_carriesHeartbeatAndControlFrames() {
   // Control frames, a heartbeat tick, then the stream goes on.
   std::vector<uint8_t> all;
   QVERIFY(CollectFrames(line, all, 3));
-  form()->timerFCHeartbeatTimer();
+  under_->FireHeartbeat();
   Child<QSlider>("tbTiltControl")->setValue(3412);
   QVERIFY(CollectFrames(line, all, Frames(all).size() + 2));
-  form()->StopTimers();
+  under_->StopTimers();
   const std::vector<uint8_t> rest = line.Read(50);
   all.insert(all.end(), rest.begin(), rest.end());
 
@@ -367,15 +393,15 @@ void FcdemoWindowTest::orientation_reachesLabelGridAndCharts() {
   QCOMPARE(grid->item(2, 1)->text(), QStringLiteral("-7.50"));
   QCOMPARE(grid->item(3, 1)->text(), QStringLiteral("0.123"));
   // Plotted at the number of valid frames before it, whatever their ids.
-  QCOMPARE(Points(form()->chTiltLineSeries1()), QList<QPointF>{QPointF(4, 12.3456f)});
-  QCOMPARE(Points(form()->chPanLineSeries1()), QList<QPointF>{QPointF(4, -7.5f)});
-  QCOMPARE(Points(form()->chRollLineSeries1()), QList<QPointF>{QPointF(4, 0.1234f)});
+  QCOMPARE(Points(form()->tiltChart().series()), QList<QPointF>{QPointF(4, 12.3456f)});
+  QCOMPARE(Points(form()->panChart().series()), QList<QPointF>{QPointF(4, -7.5f)});
+  QCOMPARE(Points(form()->rollChart().series()), QList<QPointF>{QPointF(4, 0.1234f)});
   QCOMPARE(form()->link().MsgsReceived, 5);
 
   // 25 hours: the days are not shown.
   QVERIFY(line.Write(MountOrientationFrame(90000000, 1, 2, 3, 5)));
   QTRY_COMPARE(Child<QLabel>("lblBootTimeOut")->text(), QStringLiteral("01:00:00.000"));
-  QTRY_COMPARE(Points(form()->chPanLineSeries1()),
+  QTRY_COMPARE(Points(form()->panChart().series()),
                (QList<QPointF>{QPointF(4, -7.5f), QPointF(5, 3)}));
 }
 
@@ -384,17 +410,17 @@ void FcdemoWindowTest::reconnect_clearsChartsButKeepsLastValues() {
   Open();
   ConnectTo(line.slavePath());
   QVERIFY(line.Write(MountOrientationFrame(1000, 1, 2, 3)));
-  QTRY_COMPARE(form()->chTiltLineSeries1()->count(), 1);
+  QTRY_COMPARE(form()->tiltChart().series()->count(), 1);
   // Connect during a connection starts over on the open port.
   Child<QAction>("acConnect")->trigger();
   QCOMPARE(Status(2), QStringLiteral("  -  Connected"));
-  QCOMPARE(form()->chTiltLineSeries1()->count(), 0);
+  QCOMPARE(form()->tiltChart().series()->count(), 0);
   QCOMPARE(form()->tiltChart().points().size(), size_t(0));
   QCOMPARE(form()->link().MsgsReceived, 0);
   QCOMPARE(Child<QTableWidget>("gridAttitude")->item(1, 1)->text(), QStringLiteral("2.00"));
   QCOMPARE(Child<QLabel>("lblBootTimeOut")->text(), QStringLiteral("00:00:01.000"));
   QVERIFY(line.Write(MountOrientationFrame(2000, 4, 5, 6)));
-  QTRY_COMPARE(Points(form()->chRollLineSeries1()), QList<QPointF>{QPointF(0, 4)});
+  QTRY_COMPARE(Points(form()->rollChart().series()), QList<QPointF>{QPointF(0, 4)});
 }
 
 void FcdemoWindowTest::counters_matchTheLine() {
@@ -411,8 +437,8 @@ void FcdemoWindowTest::counters_matchTheLine() {
   std::vector<uint8_t> sent;
   QVERIFY(CollectFrames(line, sent, 2));
   // Hold the stream, then one heartbeat tick: it sends and refreshes the counters.
-  form()->StopTimers();
-  form()->timerFCHeartbeatTimer();
+  under_->StopTimers();
+  under_->FireHeartbeat();
   const std::vector<uint8_t> rest = line.Read(100);
   sent.insert(sent.end(), rest.begin(), rest.end());
   QCOMPARE(Status(0), QStringLiteral("S: %1").arg(Frames(sent).size()));
@@ -461,7 +487,7 @@ void FcdemoWindowTest::csv_offeredOnlyWithRecordedRows() {
               .hasMatch());
   QCOMPARE(asked.filterIndex, 1);
   QCOMPARE(Status(2), path + QStringLiteral(" saved"));
-  QCOMPARE(form()->saveDialog1().fileName, path);
+  QCOMPARE(form()->saveDialogState().fileName, path);
 
   QFile file(path);
   QVERIFY(file.open(QIODevice::ReadOnly));
@@ -544,7 +570,7 @@ void FcdemoWindowTest::portBoxDoubleClick_scansPorts() {
   box->addItem(QString::fromStdString(first.slavePath()));
   box->addItem(QString::fromStdString(second.slavePath()));
   box->addItem(QStringLiteral("/dev/ttyK75missing"));
-  form()->SetStatusText(QStringLiteral("before"));
+  Child<QLabel>("StatusBar1Panel2")->setText(QStringLiteral("before"));
   QTest::mouseDClick(box->lineEdit(), Qt::LeftButton);
   // The last entry that exists wins.
   QCOMPARE(Status(2), QString::fromStdString(second.slavePath()));

@@ -14,21 +14,8 @@
 #include <string>
 
 #include "fcdemo_main.h"
-#include "save_dialog.h"
-
-// Answers the save dialog from a script and keeps what it was asked.
-class ScriptedSaveDialog : public SaveDialogSeam {
- public:
-  QList<std::optional<QString>> answers;  // in order; cancel when none is left
-  QList<SaveDialogState> asked;
-  QStringList errors;
-
-  std::optional<QString> AskFileName(QWidget*, const SaveDialogState& state) override {
-    asked << state;
-    return answers.isEmpty() ? std::nullopt : answers.takeFirst();
-  }
-  void ShowError(QWidget*, const QString&, const QString& text) override { errors << text; }
-};
+#include "fire_timer.h"
+#include "scripted_save_dialog.h"
 
 class FormUnderTest {
  public:
@@ -68,6 +55,14 @@ class FormUnderTest {
     return Child<QTimer>("timerFCHeartbeat")->isActive() ||
            Child<QTimer>("timerFCCommand")->isActive();
   }
+  // The stream held: the heartbeat, the command timer and the delayed start
+  // of the command timer stopped.
+  void StopTimers() {
+    for (const char* name : {"timerFCHeartbeat", "commandStart", "timerFCCommand"}) {
+      Child<QTimer>(name)->stop();
+    }
+  }
+  void FireHeartbeat() { FireTimer(Child<QTimer>("timerFCHeartbeat")); }
   void ConnectTo(const std::string& device) {
     Child<QComboBox>("cbPort")->setEditText(QString::fromStdString(device));
     Child<QAction>("acConnect")->trigger();

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "frame_bytes.h"
 #include "frame_encoder.h"
 #include "mav_def.h"
 
@@ -21,10 +22,6 @@ inline TMavMessage MakeFrame(uint32_t msgId, const std::vector<uint8_t>& payload
   for (size_t i = 0; i < payload.size(); ++i) msg.Bytes[kMavHeaderLen + i] = payload[i];
   FinishFrame(msg, kMavHeaderLen, GetCrcExtra(static_cast<int32_t>(msgId)));
   return msg;
-}
-
-inline std::vector<uint8_t> WireBytes(const TMavMessage& msg) {
-  return {msg.Bytes.begin(), msg.Bytes.begin() + FrameSize(msg, kMavHeaderLen)};
 }
 
 // A payload of `length` zero bytes with little-endian fields put in place.

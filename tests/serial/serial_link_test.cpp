@@ -1,10 +1,11 @@
-// Opening and closing the tool's port: the status texts, the line settings
+// Opening and closing the tool's port: the outcome codes, the line settings
 // and the rule that one program holds a device at a time.
 #include "serial_link.h"
 
 #include <gtest/gtest.h>
 #include <termios.h>
 
+#include <cerrno>
 #include <string>
 
 #include "pty_pair.h"
@@ -12,6 +13,11 @@
 namespace {
 
 using Link = TLinkState<int32_t>;
+
+// The outcome of a successful open.
+bool Opened(const PortOpenResult& result) {
+  return result.attempted && result.error == 0 && result.description == "OK";
+}
 
 termios LineSettings(const Link& link) {
   termios tio{};
@@ -34,7 +40,7 @@ class PortOnPty : public ::testing::Test {
 };
 
 TEST_F(PortOnPty, OpensRawEightNOne) {
-  EXPECT_EQ(OpenPort(link_, line_.slavePath(), "500000"), "Status: OK");
+  EXPECT_TRUE(Opened(OpenLinkPort(link_, line_.slavePath(), "500000")));
   ASSERT_TRUE(link_.PortConnected);
   ASSERT_NE(link_.SerialPort, nullptr);
 
@@ -64,7 +70,7 @@ TEST_P(SpeedText, SetsTheLineSpeed) {
   PtyPair line;
   ASSERT_TRUE(line.ok());
   Link link;
-  EXPECT_EQ(OpenPort(link, line.slavePath(), GetParam().text, 0), "Status: OK");
+  EXPECT_TRUE(Opened(OpenLinkPort(link, line.slavePath(), GetParam().text, 0)));
   ASSERT_TRUE(link.PortConnected);
   EXPECT_EQ(LineSpeed(link), GetParam().speed);
   ClosePort(link);
@@ -80,7 +86,8 @@ struct FailedOpenCase {
   std::string name;
   std::string device;
   std::string speed;
-  std::string status;
+  int error;
+  std::string description;
 };
 
 void PrintTo(const FailedOpenCase& c, std::ostream* os) {
@@ -95,25 +102,30 @@ TEST_P(FailedOpen, SaysWhyAndStaysClosed) {
   const std::string device = GetParam().device.empty() ? line.slavePath() : GetParam().device;
   Link link;
 
-  EXPECT_EQ(OpenPort(link, device, GetParam().speed, 0), GetParam().status);
+  const PortOpenResult result = OpenLinkPort(link, device, GetParam().speed, 0);
+  EXPECT_TRUE(result.attempted);
+  EXPECT_EQ(result.error, GetParam().error);
+  EXPECT_EQ(result.description, GetParam().description);
   EXPECT_FALSE(link.PortConnected);
   EXPECT_EQ(link.SerialPort, nullptr);  // a failed attempt holds nothing
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Devices, FailedOpen,
-    ::testing::Values(FailedOpenCase{"missing_device", "/dev/ttyK75-none", "500000",
-                                     "Error: No such file or directory"},
-                      FailedOpenCase{"not_a_terminal", "/dev/null", "500000",
-                                     "Error: Not a typewriter"},
+    ::testing::Values(FailedOpenCase{"missing_device", "/dev/ttyK75-none", "500000", ENOENT,
+                                     "No such file or directory"},
+                      FailedOpenCase{"not_a_terminal", "/dev/null", "500000", ENOTTY,
+                                     "Not a typewriter"},
                       // empty device: the pseudo-terminal, at a speed Linux has no constant for
-                      FailedOpenCase{"unsupported_speed", "", "12345", "Error: Invalid argument"}),
+                      FailedOpenCase{"unsupported_speed", "", "12345", EINVAL, "Invalid argument"}),
     [](const ::testing::TestParamInfo<FailedOpenCase>& info) { return info.param.name; });
 
 TEST_F(PortOnPty, SecondProgramFindsTheDeviceBusy) {
-  ASSERT_EQ(OpenPort(link_, line_.slavePath(), "500000", 0), "Status: OK");
+  ASSERT_TRUE(Opened(OpenLinkPort(link_, line_.slavePath(), "500000", 0)));
   Link other;
-  EXPECT_EQ(OpenPort(other, line_.slavePath(), "500000", 0), "Error: Device or resource busy");
+  const PortOpenResult busy = OpenLinkPort(other, line_.slavePath(), "500000", 0);
+  EXPECT_EQ(busy.error, EBUSY);
+  EXPECT_EQ(busy.description, "Device or resource busy");
   EXPECT_FALSE(other.PortConnected);
 
   // The holder is undisturbed.
@@ -123,22 +135,22 @@ TEST_F(PortOnPty, SecondProgramFindsTheDeviceBusy) {
 
   // Closing releases the device.
   ClosePort(link_);
-  EXPECT_EQ(OpenPort(other, line_.slavePath(), "500000", 0), "Status: OK");
+  EXPECT_TRUE(Opened(OpenLinkPort(other, line_.slavePath(), "500000", 0)));
   ClosePort(other);
 }
 
 TEST_F(PortOnPty, OpenWhileOpenKeepsThePortAndItsSpeed) {
-  ASSERT_EQ(OpenPort(link_, line_.slavePath(), "500000", 0), "Status: OK");
+  ASSERT_TRUE(Opened(OpenLinkPort(link_, line_.slavePath(), "500000", 0)));
   const TSerialPort* first = link_.SerialPort.get();
 
-  EXPECT_EQ(OpenPort(link_, line_.slavePath(), "9600", 0), "");
+  EXPECT_FALSE(OpenLinkPort(link_, line_.slavePath(), "9600", 0).attempted);
   EXPECT_TRUE(link_.PortConnected);
   EXPECT_EQ(link_.SerialPort.get(), first);
   EXPECT_EQ(LineSpeed(link_), static_cast<speed_t>(B500000));
 }
 
 TEST_F(PortOnPty, ClosePortTwiceDoesNothingTheSecondTime) {
-  ASSERT_EQ(OpenPort(link_, line_.slavePath(), "500000", 0), "Status: OK");
+  ASSERT_TRUE(Opened(OpenLinkPort(link_, line_.slavePath(), "500000", 0)));
   ClosePort(link_);
   EXPECT_FALSE(link_.PortConnected);
   EXPECT_EQ(link_.SerialPort, nullptr);

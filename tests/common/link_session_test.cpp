@@ -1,12 +1,19 @@
 // The connect flow both windows share, driven through a real pseudo-terminal.
+#include "link_session.h"
+
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "frame_bytes.h"
 #include "frame_encoder.h"
-#include "link_session.h"
+#include "port_status.h"
 #include "pty_pair.h"
+#include "scripted_save_dialog.h"
 
 namespace {
 
@@ -20,61 +27,49 @@ std::vector<uint8_t> Frame(uint32_t msgId, std::vector<uint8_t> payload) {
   msg.Bytes[9] = (msgId >> 16) & 0xFF;
   for (size_t i = 0; i < payload.size(); ++i) msg.Bytes[10 + i] = payload[i];
   FinishFrame(msg, kMavHeaderLen, GetCrcExtra(static_cast<int32_t>(msgId)));
-  return {msg.Bytes.begin(), msg.Bytes.begin() + FrameSize(msg, kMavHeaderLen)};
+  return WireBytes(msg);
 }
 
-// Answers the save dialog from a queue of paths; an empty entry cancels.
-class ScriptedSaveDialog : public SaveDialogSeam {
+// The connection widgets a window lends the session, and the hooks it answers.
+class FakeWindow : public SessionHooks {
  public:
-  QStringList answers;
-  QStringList proposed;
-  QStringList errors;
-  std::optional<QString> AskFileName(QWidget*, const SaveDialogState& state) override {
-    proposed << state.fileName;
-    if (answers.isEmpty() || answers.first().isEmpty()) {
-      if (!answers.isEmpty()) answers.removeFirst();
-      return std::nullopt;
-    }
-    return answers.takeFirst();
+  FakeWindow() {
+    port.setEditable(true);
+    speed.setEditable(true);
+    speed.setEditText(QStringLiteral("500000"));
+    record.setChecked(true);
   }
-  void ShowError(QWidget*, const QString&, const QString& text) override { errors << text; }
-};
 
-class FakeHost : public SessionHost {
- public:
-  QString port;
-  QString status;
-  QString sent, received;
-  bool recording = true;
-  int timersRunning = 0;
-  int prepared = 0;
-  int loopsStarted = 0;
-  std::vector<uint32_t> handled;
-  ScriptedSaveDialog dialog;
-  SaveDialogState dialogState;
-
-  QString PortText() const override { return port; }
-  QString SpeedText() const override { return QStringLiteral("500000"); }
-  QString StatusText() const override { return status; }
-  void SetStatusText(const QString& text) override { status = text; }
-  void SetCounterTexts(const QString& s, const QString& r) override {
-    sent = s;
-    received = r;
+  SessionConfig Config() {
+    SessionConfig config;
+    config.controls = {&port, &speed, &record, {&panels[0], &panels[1], &panels[2]}};
+    config.texts = {QStringLiteral("Connected"), QStringLiteral("Disconnected"),
+                    QStringLiteral(" saved"), QStringLiteral("Time")};
+    config.csvLastIndex = 3;
+    config.saveDialog = &dialog;
+    config.saveDialogState = &dialogState;
+    return config;
   }
+  QString status() const { return panels[2].text(); }
+  QString sent() const { return panels[0].text(); }
+  QString received() const { return panels[1].text(); }
+
   void PrepareForConnect() override { ++prepared; }
-  void ReceiveLoopStarting() override { ++loopsStarted; }
+  void ConnectionStarting() override { ++connectionsStarted; }
   void StartTimers() override { timersRunning = 1; }
   void StopTimers() override { timersRunning = 0; }
   void HandleFrame(const TMavMessage& msg) override { handled.push_back(msg.MsgId); }
-  bool RecordingTicked() const override { return recording; }
-  QString ConnectedWord() const override { return QStringLiteral("Connected"); }
-  QString DisconnectedWord() const override { return QStringLiteral("Disconnected"); }
-  QString SavedSuffix() const override { return QStringLiteral(" saved"); }
-  QString TimeWord() const override { return QStringLiteral("Time"); }
-  int CsvLastIndex() const override { return 3; }
-  QWidget* DialogParent() override { return nullptr; }
-  SaveDialogSeam& SaveDialog() override { return dialog; }
-  SaveDialogState& SaveDialogSettings() override { return dialogState; }
+
+  QComboBox port;
+  QComboBox speed;
+  QCheckBox record;
+  std::array<QLabel, 3> panels;
+  int timersRunning = 0;
+  int prepared = 0;
+  int connectionsStarted = 0;
+  std::vector<uint32_t> handled;
+  ScriptedSaveDialog dialog;
+  SaveDialogState dialogState;
 };
 
 QStringList ReadLines(const QString& path) {
@@ -94,9 +89,9 @@ class LinkSessionTest : public QObject {
   void init() {
     pty_ = std::make_unique<PtyPair>();
     QVERIFY(pty_->ok());
-    host_ = std::make_unique<FakeHost>();
-    host_->port = QString::fromStdString(pty_->slavePath());
-    session_ = std::make_unique<LinkSession<int32_t>>(*host_);
+    host_ = std::make_unique<FakeWindow>();
+    host_->port.setEditText(QString::fromStdString(pty_->slavePath()));
+    session_ = std::make_unique<LinkSession<int32_t>>(*host_, host_->Config());
   }
   void cleanup() {
     session_.reset();
@@ -105,22 +100,43 @@ class LinkSessionTest : public QObject {
   }
 
   void missingDeviceReportsTheCauseAndOpensNothing() {
-    host_->port = QStringLiteral("/dev/does-not-exist-k75");
+    host_->port.setEditText(QStringLiteral("/dev/does-not-exist-k75"));
     session_->Connect();
-    QCOMPARE(host_->status, QStringLiteral("Error: No such file or directory"));
-    QCOMPARE(host_->sent, QStringLiteral("0"));
-    QCOMPARE(host_->received, QStringLiteral("0"));
-    QVERIFY(!session_->link.PortConnected);
+    QCOMPARE(host_->status(), QStringLiteral("Error: No such file or directory"));
+    QCOMPARE(host_->sent(), QStringLiteral("0"));
+    QCOMPARE(host_->received(), QStringLiteral("0"));
+    QVERIFY(!session_->link().PortConnected);
     QVERIFY(!session_->Receiving());
     QCOMPARE(host_->timersRunning, 0);
-    QVERIFY(host_->dialog.proposed.isEmpty());
+    QVERIFY(host_->dialog.asked.isEmpty());
+  }
+
+  // What status panel 2 shows for each way opening a port can end.
+  void portStatusTexts_data() {
+    QTest::addColumn<bool>("attempted");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("opened") << true << 0 << "OK"
+                            << "Status: OK";
+    QTest::newRow("failed") << true << 2 << "No such file or directory"
+                            << "Error: No such file or directory";
+    QTest::newRow("already open") << false << 0 << ""
+                                  << "";
+  }
+  void portStatusTexts() {
+    QFETCH(bool, attempted);
+    QFETCH(int, error);
+    QFETCH(QString, description);
+    QFETCH(QString, text);
+    QCOMPARE(PortStatusText({attempted, error, description.toStdString()}), text);
   }
 
   void framesAreHandledRecordedCountedThenOfferedOnDisconnect() {
     session_->Connect();
-    QCOMPARE(host_->status, QStringLiteral("Status: OK  -  Connected"));
+    QCOMPARE(host_->status(), QStringLiteral("Status: OK  -  Connected"));
     QCOMPARE(host_->timersRunning, 1);
-    QCOMPARE(host_->loopsStarted, 1);
+    QCOMPARE(host_->connectionsStarted, 1);
 
     std::vector<uint8_t> stream = {0x00, 0x55};
     for (auto part : {Frame(0, {1, 2, 3}), Frame(265, {4, 5, 6, 7}), Frame(3, {9})}) {
@@ -130,18 +146,18 @@ class LinkSessionTest : public QObject {
     // Id 3 is unlisted and was sent with a CRC_EXTRA of 0: valid as well.
     QTRY_COMPARE(host_->handled.size(), size_t{3});
     QCOMPARE(host_->handled, (std::vector<uint32_t>{0, 265, 3}));
-    QCOMPARE(session_->link.MsgsReceived, 3);
+    QCOMPARE(session_->link().MsgsReceived, 3);
 
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("rec.csv"));
     host_->dialog.answers << target;
     session_->Disconnect();
-    QVERIFY(!session_->link.PortConnected);
+    QVERIFY(!session_->link().PortConnected);
     QCOMPARE(host_->timersRunning, 0);
-    QCOMPARE(host_->received, QStringLiteral("R: 3"));
-    QCOMPARE(host_->dialog.proposed.size(), 1);
-    QVERIFY(host_->dialog.proposed.first().startsWith(QStringLiteral("FDmessages_")));
-    QCOMPARE(host_->status, target + QStringLiteral(" saved"));
+    QCOMPARE(host_->received(), QStringLiteral("R: 3"));
+    QCOMPARE(host_->dialog.asked.size(), 1);
+    QVERIFY(host_->dialog.asked.first().fileName.startsWith(QStringLiteral("FDmessages_")));
+    QCOMPARE(host_->status(), target + QStringLiteral(" saved"));
     const QStringList lines = ReadLines(target);
     QCOMPARE(lines.size(), 4);
     QCOMPARE(lines.at(0), QStringLiteral("Time;00;01;02;03"));
@@ -156,21 +172,21 @@ class LinkSessionTest : public QObject {
     QTest::qWait(250);
     QVERIFY(pty_->Write(good));
     QTRY_COMPARE(host_->handled.size(), size_t{1});
-    QVERIFY(session_->link.PortConnected);
-    QCOMPARE(host_->status, QStringLiteral("Status: OK  -  Connected"));
+    QVERIFY(session_->link().PortConnected);
+    QCOMPARE(host_->status(), QStringLiteral("Status: OK  -  Connected"));
   }
 
   void hangUpEndsTheConnectionWithTheErrorAndOffersTheRecording() {
     session_->Connect();
     QVERIFY(pty_->Write(Frame(0, {1})));
     QTRY_COMPARE(host_->handled.size(), size_t{1});
-    host_->dialog.answers << QString();  // cancel
+    host_->dialog.answers << std::nullopt;  // cancel
     pty_->CloseMaster();
-    QTRY_VERIFY(!session_->link.PortConnected);
+    QTRY_VERIFY(!session_->link().PortConnected);
     QTRY_VERIFY(!session_->Receiving());
-    QCOMPARE(host_->status, QStringLiteral("Error: I/O error"));
+    QCOMPARE(host_->status(), QStringLiteral("Error: I/O error"));
     QCOMPARE(host_->timersRunning, 0);
-    QCOMPARE(host_->dialog.proposed.size(), 1);
+    QCOMPARE(host_->dialog.asked.size(), 1);
   }
 
   void aFailedWriteShowsTheReasonAndAsksAgain() {
@@ -184,21 +200,21 @@ class LinkSessionTest : public QObject {
     QCOMPARE(host_->dialog.errors.size(), 1);
     QVERIFY(host_->dialog.errors.first().contains(QStringLiteral("No such file or directory")));
     QCOMPARE(ReadLines(good).size(), 2);
-    QCOMPARE(host_->status, good + QStringLiteral(" saved"));
+    QCOMPARE(host_->status(), good + QStringLiteral(" saved"));
   }
 
   void noPromptWithoutRowsOrWithRecordingOff() {
     session_->Connect();
     session_->Disconnect();  // header only
-    QVERIFY(host_->dialog.proposed.isEmpty());
-    QCOMPARE(host_->status, QStringLiteral("Disconnected"));
+    QVERIFY(host_->dialog.asked.isEmpty());
+    QCOMPARE(host_->status(), QStringLiteral("Disconnected"));
 
     session_->Connect();
     QVERIFY(pty_->Write(Frame(0, {1})));
     QTRY_COMPARE(host_->handled.size(), size_t{1});
-    host_->recording = false;
+    host_->record.setChecked(false);
     session_->Disconnect();
-    QVERIFY(host_->dialog.proposed.isEmpty());
+    QVERIFY(host_->dialog.asked.isEmpty());
   }
 
   void sendingStepsTheSequenceOnlyWhileConnected() {
@@ -208,12 +224,12 @@ class LinkSessionTest : public QObject {
       FinishFrame(msg, kMavHeaderLen, 50);
     };
     QVERIFY(!session_->SendBuilt(build));
-    QCOMPARE(session_->link.SeqNo, 0);
+    QCOMPARE(session_->link().SeqNo, 0);
     session_->Connect();
     QVERIFY(session_->SendBuilt(build));
     QVERIFY(session_->SendBuilt(build));
-    QCOMPARE(session_->link.SeqNo, 2);
-    QCOMPARE(session_->link.MsgsSent, 2);
+    QCOMPARE(session_->link().SeqNo, 2);
+    QCOMPARE(session_->link().MsgsSent, 2);
     const std::vector<uint8_t> out = pty_->Read(1000, 26);
     QCOMPARE(out.size(), size_t{26});
     QCOMPARE(out[4], uint8_t{0});
@@ -225,8 +241,8 @@ class LinkSessionTest : public QObject {
     QVERIFY(pty_->Write(Frame(0, {1})));
     QTRY_COMPARE(host_->handled.size(), size_t{1});
     session_->Connect();
-    QCOMPARE(host_->status, QStringLiteral("  -  Connected"));
-    QCOMPARE(session_->link.MsgsReceived, 0);
+    QCOMPARE(host_->status(), QStringLiteral("  -  Connected"));
+    QCOMPARE(session_->link().MsgsReceived, 0);
     QVERIFY(pty_->Write(Frame(0, {2})));
     QVERIFY(pty_->Write(Frame(0, {3})));
     QTRY_COMPARE(host_->handled.size(), size_t{3});
@@ -242,9 +258,9 @@ class LinkSessionTest : public QObject {
 
  private:
   std::unique_ptr<PtyPair> pty_;
-  std::unique_ptr<FakeHost> host_;
+  std::unique_ptr<FakeWindow> host_;
   std::unique_ptr<LinkSession<int32_t>> session_;
 };
 
 QTEST_MAIN(LinkSessionTest)
-#include "test_link_session.moc"
+#include "link_session_test.moc"

@@ -16,34 +16,19 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <deque>
 #include <optional>
 
+#include "fire_timer.h"
 #include "frame_decoder.h"
 #include "gimcal_main.h"
 #include "gimcal_test_frames.h"
 #include "pty_pair.h"
+#include "scripted_save_dialog.h"
 #include "text_log.h"
 #include "tool_settings.h"
+#include "tool_test_main.h"
 
 namespace {
-
-// Answers the save dialog from a list and notes what it was asked and shown.
-class FakeSaveDialog : public SaveDialogSeam {
- public:
-  std::deque<std::optional<QString>> answers;
-  QList<SaveDialogState> asked;
-  QStringList errors;
-
-  std::optional<QString> AskFileName(QWidget*, const SaveDialogState& state) override {
-    asked << state;
-    if (answers.empty()) return std::nullopt;
-    std::optional<QString> answer = answers.front();
-    answers.pop_front();
-    return answer;
-  }
-  void ShowError(QWidget*, const QString&, const QString& text) override { errors << text; }
-};
 
 // Receives the addresses the window asks the desktop to open.
 class UrlCatcher : public QObject {
@@ -127,6 +112,7 @@ class TestGimcalWindow : public QObject {
   void zoomWithCtrlWheel();
   void portScan();
   void activationScansWhileDisconnected();
+  void activationLeavesAConnectionAlone();
   void popupMenu();
   void logoOpensWebPage();
 
@@ -151,7 +137,7 @@ class TestGimcalWindow : public QObject {
   }
 
   std::unique_ptr<PtyPair> pty;
-  FakeSaveDialog dialog;
+  ScriptedSaveDialog* dialog = nullptr;  // owned by the window
   std::unique_ptr<TForm1> form;
   QTemporaryDir files;
 };
@@ -160,7 +146,6 @@ void TestGimcalWindow::init() {
   QFile::remove(ToolSettingsPath(QStringLiteral("gimcal")));
   pty = std::make_unique<PtyPair>();
   QVERIFY(pty->ok());
-  dialog = FakeSaveDialog();
 }
 
 void TestGimcalWindow::cleanup() {
@@ -169,14 +154,16 @@ void TestGimcalWindow::cleanup() {
 }
 
 void TestGimcalWindow::Make(const QStringList& arguments) {
-  form = std::make_unique<TForm1>(arguments);
-  form->SetSaveDialogSeam(&dialog);
+  form.reset();
+  auto scripted = std::make_unique<ScriptedSaveDialog>();
+  dialog = scripted.get();
+  form = std::make_unique<TForm1>(arguments, std::move(scripted));
 }
 
 bool TestGimcalWindow::ConnectToPty() {
   form->SetPortText(QString::fromStdString(pty->slavePath()));
-  form->acConnectExecute();
-  return form->Session().link.PortConnected;
+  Child<QAction>("acConnect")->trigger();
+  return form->link().PortConnected;
 }
 
 // ---- What the window shows at start ----
@@ -340,16 +327,16 @@ void TestGimcalWindow::commandButtonFrames() {
     QVERIFY(ChecksumRight(frame));
   }
   if (!lastChecksum.isEmpty()) QCOMPARE(Hex(frames.last().right(2)), lastChecksum);
-  QCOMPARE(form->Session().link.MsgsSent, uint64_t(presses));
+  QCOMPARE(form->link().MsgsSent, uint64_t(presses));
 }
 
 void TestGimcalWindow::nothingSentWithoutPort() {
   Make({"gimcal", "-tc"});
   for (QPushButton* button : form->findChildren<QPushButton*>()) button->click();
-  form->timerK75CommandTimer();
-  form->timerK75HeartbeatTimer();
-  QCOMPARE(form->Session().link.MsgsSent, uint64_t(0));
-  QCOMPARE(int(form->Session().link.SeqNo), 0);
+  FireTimer(Child<QTimer>("timerK75Command"));
+  FireTimer(Child<QTimer>("timerK75Heartbeat"));
+  QCOMPARE(form->link().MsgsSent, uint64_t(0));
+  QCOMPARE(int(form->link().SeqNo), 0);
   // The heartbeat tick shows the counters all the same.
   QCOMPARE(Panel(0), QStringLiteral("S: 0"));
   QCOMPARE(Panel(1), QStringLiteral("R: 0"));
@@ -357,15 +344,15 @@ void TestGimcalWindow::nothingSentWithoutPort() {
 
 void TestGimcalWindow::heartbeatThenPeriodicRequest() {
   Make();
-  QVERIFY(!form->HeartbeatTimer().isActive());
-  QCOMPARE(form->HeartbeatTimer().interval(), 2000);
-  QCOMPARE(form->CommandTimer().interval(), 2000);
+  QVERIFY(!Child<QTimer>("timerK75Heartbeat")->isActive());
+  QCOMPARE(Child<QTimer>("timerK75Heartbeat")->interval(), 2000);
+  QCOMPARE(Child<QTimer>("timerK75Command")->interval(), 2000);
   // Same pace, shorter, so the test waits less.
-  form->HeartbeatTimer().setInterval(100);
-  form->CommandTimer().setInterval(100);
+  Child<QTimer>("timerK75Heartbeat")->setInterval(100);
+  Child<QTimer>("timerK75Command")->setInterval(100);
   QVERIFY(ConnectToPty());
-  QVERIFY(form->HeartbeatTimer().isActive());
-  QVERIFY(form->CommandTimer().isActive());
+  QVERIFY(Child<QTimer>("timerK75Heartbeat")->isActive());
+  QVERIFY(Child<QTimer>("timerK75Command")->isActive());
 
   QList<QByteArray> frames;
   QTRY_VERIFY((frames << Frames(pty->Read(50)), frames.size() >= 2));
@@ -377,9 +364,9 @@ void TestGimcalWindow::heartbeatThenPeriodicRequest() {
   // Every heartbeat tick refreshes the counters.
   QTRY_VERIFY(Panel(0).startsWith(QLatin1String("S: ")) && Panel(0) != QLatin1String("S: 0"));
 
-  form->acDisconnectExecute();
-  QVERIFY(!form->HeartbeatTimer().isActive());
-  QVERIFY(!form->CommandTimer().isActive());
+  Child<QAction>("acDisconnect")->trigger();
+  QVERIFY(!Child<QTimer>("timerK75Heartbeat")->isActive());
+  QVERIFY(!Child<QTimer>("timerK75Command")->isActive());
   QCOMPARE(Panel(2), QStringLiteral("Disconnected"));
 }
 
@@ -448,7 +435,7 @@ void TestGimcalWindow::reportsReachDisplay() {
   Make();
   QVERIFY(ConnectToPty());
   QVERIFY(pty->Write(std::vector<uint8_t>(frame.begin(), frame.end())));
-  QTRY_COMPARE(form->Session().link.MsgsReceived, uint64_t(1));
+  QTRY_COMPARE(form->link().MsgsReceived, uint64_t(1));
   for (int row = 1; row <= 10; ++row) QCOMPARE(Cell(row), cells.at(row - 1));
   QCOMPARE(Child<QLabel>("lblGimbalBootTime")->text(), bootTime);
   QCOMPARE(LogLines(), log);
@@ -461,9 +448,9 @@ void TestGimcalWindow::reconnectBlanksValues() {
   QVERIFY(pty->Write(WireBytes(MakeFrame(265, Payload(20).U32(0, 1000)))));
   QTRY_COMPARE(Cell(8), QStringLiteral("12.34V"));
   QTRY_COMPARE(Child<QLabel>("lblGimbalBootTime")->text(), QStringLiteral("00:00:01.000"));
-  form->AppendGimbalText("old line");
+  Child<TextLog>("GIMBALtext")->AppendLine(QStringLiteral("old line"));
 
-  form->acDisconnectExecute();
+  Child<QAction>("acDisconnect")->trigger();
   QCOMPARE(Cell(8), QStringLiteral("12.34V"));  // disconnecting leaves the values
   QVERIFY(ConnectToPty());
   for (int row = 1; row <= 10; ++row) QCOMPARE(Cell(row), QString());
@@ -484,40 +471,40 @@ void TestGimcalWindow::countersCountValidFrames() {
   QVERIFY(pty->Write(corrupt));
   QVERIFY(pty->Write(WireBytes(MakeFrame(5002, Payload(50).U8(0, 2)))));
   QVERIFY(pty->Write(WireBytes(MakeFrame(76, Payload(33)))));
-  QTRY_COMPARE(form->Session().link.MsgsReceived, uint64_t(3));
+  QTRY_COMPARE(form->link().MsgsReceived, uint64_t(3));
   Child<QPushButton>("btnVersion")->click();
   Child<QPushButton>("btnReboot")->click();
-  form->timerK75HeartbeatTimer();
+  FireTimer(Child<QTimer>("timerK75Heartbeat"));
   QCOMPARE(Panel(0), QStringLiteral("S: 3"));
   QCOMPARE(Panel(1), QStringLiteral("R: 3"));
   QCOMPARE(LogLines(), QStringList());  // the corrupt power report showed nothing
   QCOMPARE(Cell(8), QString());
 
-  form->acDisconnectExecute();
+  Child<QAction>("acDisconnect")->trigger();
   QCOMPARE(Panel(0), QStringLiteral("S: 3"));
   QCOMPARE(Panel(1), QStringLiteral("R: 3"));
 }
 
 void TestGimcalWindow::connectFailure() {
   Make();
-  form->AppendGimbalText("before");
+  Child<TextLog>("GIMBALtext")->AppendLine(QStringLiteral("before"));
   form->SetPortText(files.filePath(QStringLiteral("no-such-tty")));
-  form->acConnectExecute();
-  QVERIFY(!form->Session().link.PortConnected);
+  Child<QAction>("acConnect")->trigger();
+  QVERIFY(!form->link().PortConnected);
   QVERIFY2(Panel(2).startsWith(QLatin1String("Error: ")), qPrintable(Panel(2)));
   QCOMPARE(Panel(0), QStringLiteral("0"));
   QCOMPARE(Panel(1), QStringLiteral("0"));
   QCOMPARE(LogLines(), QStringList());
   QCOMPARE(Child<QLabel>("lblGimbalBootTime")->text(), QString());
-  QVERIFY(!form->HeartbeatTimer().isActive());
-  QCOMPARE(dialog.asked.size(), 0);
+  QVERIFY(!Child<QTimer>("timerK75Heartbeat")->isActive());
+  QCOMPARE(dialog->asked.size(), 0);
 }
 
 void TestGimcalWindow::disconnectWhileNotConnected() {
   Make();
-  form->HeartbeatTimer().start();
-  form->acDisconnectExecute();
-  QVERIFY(!form->HeartbeatTimer().isActive());
+  Child<QTimer>("timerK75Heartbeat")->start();
+  Child<QAction>("acDisconnect")->trigger();
+  QVERIFY(!Child<QTimer>("timerK75Heartbeat")->isActive());
   QCOMPARE(Panel(2), QStringLiteral("Disconnected"));
 }
 
@@ -526,14 +513,14 @@ void TestGimcalWindow::unplugEndsConnection() {
   Child<QCheckBox>("cbRecord")->setChecked(true);
   QVERIFY(ConnectToPty());
   QVERIFY(pty->Write(WireBytes(MakeFrame(0, Payload(9)))));
-  QTRY_COMPARE(form->Session().link.MsgsReceived, uint64_t(1));
+  QTRY_COMPARE(form->link().MsgsReceived, uint64_t(1));
   pty->CloseMaster();
-  QTRY_VERIFY(!form->Session().link.PortConnected);
+  QTRY_VERIFY(!form->link().PortConnected);
   QVERIFY2(Panel(2).startsWith(QLatin1String("Error: ")), qPrintable(Panel(2)));
-  QVERIFY(!form->HeartbeatTimer().isActive());
-  QVERIFY(!form->CommandTimer().isActive());
+  QVERIFY(!Child<QTimer>("timerK75Heartbeat")->isActive());
+  QVERIFY(!Child<QTimer>("timerK75Command")->isActive());
   // The flow finishes as after Disconnect: the recording is offered.
-  QTRY_COMPARE(dialog.asked.size(), 1);
+  QTRY_COMPARE(dialog->asked.size(), 1);
   QCOMPARE(Panel(1), QStringLiteral("R: 1"));
 }
 
@@ -541,14 +528,14 @@ void TestGimcalWindow::unplugEndsConnection() {
 
 void TestGimcalWindow::saveAndDeleteText() {
   Make();
-  form->AppendGimbalText("first");
-  form->AppendGimbalText("");
-  form->AppendGimbalText("third\nfourth");
+  Child<TextLog>("GIMBALtext")->AppendLine(QStringLiteral("first"));
+  Child<TextLog>("GIMBALtext")->AppendLine(QStringLiteral(""));
+  Child<TextLog>("GIMBALtext")->AppendLine(QStringLiteral("third\nfourth"));
   const QString path = files.filePath(QStringLiteral("log.txt"));
-  dialog.answers = {path};
-  form->acSaveTextExecute();
-  QCOMPARE(dialog.asked.size(), 1);
-  const SaveDialogState& asked = dialog.asked.first();
+  dialog->answers = {path};
+  Child<QAction>("acSaveText")->trigger();
+  QCOMPARE(dialog->asked.size(), 1);
+  const SaveDialogState& asked = dialog->asked.first();
   QCOMPARE(asked.title, QStringLiteral("Save text messages..."));
   QCOMPARE(asked.filterIndex, 2);
   QVERIFY2(
@@ -557,49 +544,49 @@ void TestGimcalWindow::saveAndDeleteText() {
   QCOMPARE(FileText(path), QStringLiteral("first\n\nthird\nfourth\n"));
   QCOMPARE(Panel(2), QString());  // saving the text leaves the status alone
 
-  form->acDeleteTextExecute();
+  Child<QAction>("acDeleteText")->trigger();
   QCOMPARE(LogLines(), QStringList());
-  dialog.answers = {path};
-  form->acSaveTextExecute();
+  dialog->answers = {path};
+  Child<QAction>("acSaveText")->trigger();
   QCOMPARE(FileText(path), QString());
 }
 
 void TestGimcalWindow::failedTextSaveOffersAgain() {
   Make();
-  form->AppendGimbalText("keep me");
+  Child<TextLog>("GIMBALtext")->AppendLine(QStringLiteral("keep me"));
   const QString good = files.filePath(QStringLiteral("second.txt"));
-  dialog.answers = {files.filePath(QStringLiteral("missing/dir/first.txt")), good};
-  form->acSaveTextExecute();
-  QCOMPARE(dialog.asked.size(), 2);
-  QCOMPARE(dialog.errors.size(), 1);
-  QVERIFY2(dialog.errors.first().contains(QLatin1String("missing/dir/first.txt")),
-           qPrintable(dialog.errors.first()));
+  dialog->answers = {files.filePath(QStringLiteral("missing/dir/first.txt")), good};
+  Child<QAction>("acSaveText")->trigger();
+  QCOMPARE(dialog->asked.size(), 2);
+  QCOMPARE(dialog->errors.size(), 1);
+  QVERIFY2(dialog->errors.first().contains(QLatin1String("missing/dir/first.txt")),
+           qPrintable(dialog->errors.first()));
   QCOMPARE(FileText(good), QStringLiteral("keep me\n"));
 }
 
 void TestGimcalWindow::csvRecordingThroughDialog() {
   Make();
-  dialog.answers = {std::nullopt};
-  form->acSaveTextExecute();  // cancelled; the title stays with the dialog
+  dialog->answers = {std::nullopt};
+  Child<QAction>("acSaveText")->trigger();  // cancelled; the title stays with the dialog
 
   Child<QCheckBox>("cbRecord")->setChecked(true);
   QVERIFY(ConnectToPty());
   QVERIFY(pty->Write(WireBytes(MakeFrame(0, Payload(9)))));
   QVERIFY(pty->Write(WireBytes(MakeFrame(265, Payload(20).U32(0, 5)))));
-  QTRY_COMPARE(form->Session().link.MsgsReceived, uint64_t(2));
+  QTRY_COMPARE(form->link().MsgsReceived, uint64_t(2));
   const QString path = files.filePath(QStringLiteral("rec.csv"));
-  dialog.answers = {files.filePath(QStringLiteral("missing/rec.csv")), path};
-  form->acDisconnectExecute();
+  dialog->answers = {files.filePath(QStringLiteral("missing/rec.csv")), path};
+  Child<QAction>("acDisconnect")->trigger();
 
-  QCOMPARE(dialog.asked.size(), 3);
-  const SaveDialogState& asked = dialog.asked.at(1);
+  QCOMPARE(dialog->asked.size(), 3);
+  const SaveDialogState& asked = dialog->asked.at(1);
   QCOMPARE(asked.title, QStringLiteral("Save text messages..."));
   QCOMPARE(asked.filterIndex, 1);
   QVERIFY2(QRegularExpression(QStringLiteral("^FDmessages_\\d{8}_\\d{6}\\.csv$"))
                .match(asked.fileName)
                .hasMatch(),
            qPrintable(asked.fileName));
-  QCOMPARE(dialog.errors.size(), 1);  // the first answer could not be written
+  QCOMPARE(dialog->errors.size(), 1);  // the first answer could not be written
 
   const QStringList lines = FileText(path).split(QLatin1Char('\n'));
   QCOMPARE(lines.size(), 4);  // header, two rows, nothing after the last line feed
@@ -619,10 +606,10 @@ void TestGimcalWindow::csvNoPromptWithoutRows() {
   Make();
   Child<QCheckBox>("cbRecord")->setChecked(true);
   QVERIFY(ConnectToPty());
-  form->acDisconnectExecute();
-  QCOMPARE(dialog.asked.size(), 0);
+  Child<QAction>("acDisconnect")->trigger();
+  QCOMPARE(dialog->asked.size(), 0);
   // The proposed name is set all the same.
-  QVERIFY(form->SaveDialogSettings().fileName.startsWith(QLatin1String("FDmessages_")));
+  QVERIFY(form->saveDialogState().fileName.startsWith(QLatin1String("FDmessages_")));
 }
 
 // ---- Zoom, port scan, activation, logo ----
@@ -634,7 +621,7 @@ void TestGimcalWindow::zoomWithCtrlWheel() {
   form->activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(form.get()));
   auto* log = Child<TextLog>("GIMBALtext");
-  for (int i = 0; i < 200; ++i) form->AppendGimbalText("line");
+  for (int i = 0; i < 200; ++i) Child<TextLog>("GIMBALtext")->AppendLine(QStringLiteral("line"));
   log->verticalScrollBar()->setValue(0);
   const int base = qRound(QFontInfo(log->font()).pointSizeF());
   QVERIFY(base > 2);
@@ -669,9 +656,9 @@ void TestGimcalWindow::portScan() {
   port->clear();
   port->addItems({a.fileName(), files.filePath(QStringLiteral("ttyGone")), b.fileName()});
   port->setEditText(files.filePath(QStringLiteral("typed")));
-  form->AppendGimbalText("gimbal text");
+  Child<TextLog>("GIMBALtext")->AppendLine(QStringLiteral("gimbal text"));
 
-  form->acScanPortsExecute();
+  Child<QAction>("acScanPorts")->trigger();
   QCOMPARE(LogLines(), QStringList({a.fileName(), b.fileName()}));
   QCOMPARE(Panel(2), b.fileName());
 
@@ -693,13 +680,33 @@ void TestGimcalWindow::activationScansWhileDisconnected() {
   QFile a(files.filePath(QStringLiteral("ttyAct")));
   QVERIFY(a.open(QIODevice::WriteOnly));
   Child<QComboBox>("cbPort")->addItem(a.fileName());
-  form->HeartbeatTimer().start();
+  Child<QTimer>("timerK75Heartbeat")->start();
   form->show();
   form->activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(form.get()));
   QTRY_COMPARE(LogLines(), QStringList({a.fileName()}));
-  QVERIFY(!form->HeartbeatTimer().isActive());
+  QVERIFY(!Child<QTimer>("timerK75Heartbeat")->isActive());
   QVERIFY(Child<QWidget>("btnConnect")->hasFocus());
+}
+
+void TestGimcalWindow::activationLeavesAConnectionAlone() {
+  Make();
+  form->show();
+  QVERIFY(QTest::qWaitForWindowActive(form.get()));
+  QVERIFY(ConnectToPty());
+  Child<TextLog>("GIMBALtext")->AppendLine(QStringLiteral("from the gimbal"));
+
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&other));
+  form->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(form.get()));
+
+  QVERIFY(Child<QTimer>("timerK75Heartbeat")->isActive());
+  QVERIFY(Child<QTimer>("timerK75Command")->isActive());
+  QCOMPARE(LogLines(), QStringList({"from the gimbal"}));
+  QCOMPARE(Panel(2), QStringLiteral("Status: OK  -  Connected"));
 }
 
 void TestGimcalWindow::popupMenu() {
@@ -709,12 +716,12 @@ void TestGimcalWindow::popupMenu() {
   for (QAction* item : menu->actions()) items << item->objectName() + "=" + item->text();
   QCOMPARE(items, QStringList({"mnPorts=Scan USB ports...", "Separator1=", "mnSaveText=&Save text",
                                "mnClear=&Delete text"}));
-  form->AppendGimbalText("gone");
+  Child<TextLog>("GIMBALtext")->AppendLine(QStringLiteral("gone"));
   Child<QAction>("mnClear")->trigger();
   QCOMPARE(LogLines(), QStringList());
-  dialog.answers = {std::nullopt};
+  dialog->answers = {std::nullopt};
   Child<QAction>("mnSaveText")->trigger();
-  QCOMPARE(dialog.asked.size(), 1);
+  QCOMPARE(dialog->asked.size(), 1);
 }
 
 void TestGimcalWindow::logoOpensWebPage() {
@@ -747,11 +754,17 @@ void TestGimcalWindow::storedPropertiesRoundTrip() {
   Child<QComboBox>("cbSpeed")->setCurrentIndex(2);
   Child<QCheckBox>("cbRecord")->setChecked(true);
   form->setGeometry(40, 60, 1100, 700);
-  form->GIMBALtextMouseWheel(3);
+  {
+    auto* log = Child<TextLog>("GIMBALtext");
+    QWheelEvent zoom(QPointF(20, 20), log->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(),
+                     QPoint(0, 3 * 120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase,
+                     false);
+    QApplication::sendEvent(log->viewport(), &zoom);
+  }
   const QFont zoomed = Child<QPlainTextEdit>("GIMBALtext")->font();
   const QString saved = files.filePath(QStringLiteral("kept.txt"));
-  dialog.answers = {saved};
-  form->acSaveTextExecute();
+  dialog->answers = {saved};
+  Child<QAction>("acSaveText")->trigger();
   form->close();  // stores the properties
 
   Make();
@@ -763,8 +776,8 @@ void TestGimcalWindow::storedPropertiesRoundTrip() {
   QVERIFY(Child<QCheckBox>("cbRecord")->isChecked());
   QCOMPARE(form->geometry(), QRect(40, 60, 1100, 700));
   QCOMPARE(Child<QPlainTextEdit>("GIMBALtext")->font(), zoomed);
-  QCOMPARE(form->SaveDialogSettings().fileName, QFileInfo(saved).absoluteFilePath());
-  QCOMPARE(form->SaveDialogSettings().initialDir, QFileInfo(saved).absolutePath());
+  QCOMPARE(form->saveDialogState().fileName, QFileInfo(saved).absoluteFilePath());
+  QCOMPARE(form->saveDialogState().initialDir, QFileInfo(saved).absolutePath());
 
   // The keys as the tool names them.
   QSettings stored(ToolSettingsPath(QStringLiteral("gimcal")), QSettings::IniFormat);
@@ -784,14 +797,6 @@ void TestGimcalWindow::storedPropertiesRoundTrip() {
   QCOMPARE(Child<QComboBox>("cbSpeed")->currentText(), QStringLiteral("250000"));
 }
 
-int main(int argc, char* argv[]) {
-  // Stored properties go to a folder of the test's own.
-  QTemporaryDir config;
-  qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  TestGimcalWindow test;
-  return QTest::qExec(&test, argc, argv);
-}
+K75_TOOL_TEST_MAIN(TestGimcalWindow)
 
-#include "tst_gimcal_window.moc"
+#include "gimcal_window_test.moc"

@@ -1,5 +1,6 @@
 // gimcal against the simulated gimbal: a real connection from Connect to
 // Disconnect, with the gimbal's own answers.
+#include <QAction>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -9,6 +10,7 @@
 #include "gimcal_main.h"
 #include "sim_process.h"
 #include "text_log.h"
+#include "tool_test_main.h"
 
 class TestGimcalSim : public QObject {
   Q_OBJECT
@@ -22,6 +24,12 @@ namespace {
 QString Cell(TForm1& form, int row) {
   return form.findChild<QTableWidget*>(QStringLiteral("gridPower"))->item(row, 1)->text();
 }
+QTimer& CommandTimer(TForm1& form) {
+  return *form.findChild<QTimer*>(QStringLiteral("timerK75Command"));
+}
+void Trigger(TForm1& form, const char* action) {
+  form.findChild<QAction*>(QLatin1String(action))->trigger();
+}
 QStringList Log(TForm1& form) {
   return form.findChild<TextLog*>(QStringLiteral("GIMBALtext"))->Lines();
 }
@@ -31,10 +39,10 @@ void TestGimcalSim::versionsPowerAndAttitudeArrive() {
   SimProcess sim({"--rate", "50"});
   QVERIFY2(sim.ok(), sim.error().c_str());
   TForm1 form({"gimcal"});
-  form.CommandTimer().setInterval(200);  // the periodic request, sooner than every 2 s
+  CommandTimer(form).setInterval(200);  // the periodic request, sooner than every 2 s
   form.SetPortText(QString::fromStdString(sim.device()));
-  form.acConnectExecute();
-  QVERIFY(form.Session().link.PortConnected);
+  Trigger(form, "acConnect");
+  QVERIFY(form.link().PortConnected);
 
   form.findChild<QPushButton*>(QStringLiteral("btnVersion"))->click();
   QTRY_COMPARE_WITH_TIMEOUT(Log(form).size(), 5, 3000);
@@ -51,9 +59,9 @@ void TestGimcalSim::versionsPowerAndAttitudeArrive() {
               .match(form.findChild<QLabel*>(QStringLiteral("lblGimbalBootTime"))->text())
               .hasMatch());
 
-  form.acDisconnectExecute();
-  QVERIFY(form.Session().link.MsgsReceived > 10);
-  QVERIFY(form.Session().link.MsgsSent >= 2);
+  Trigger(form, "acDisconnect");
+  QVERIFY(form.link().MsgsReceived > 10);
+  QVERIFY(form.link().MsgsSent >= 2);
 }
 
 // Damaged frames, noise and stalls on the line: reception goes on, and what
@@ -62,26 +70,19 @@ void TestGimcalSim::reportsSurviveALineWithFaults() {
   SimProcess sim({"--rate", "100", "--corrupt", "10", "--garbage", "--stall", "0.5", "--unlisted"});
   QVERIFY2(sim.ok(), sim.error().c_str());
   TForm1 form({"gimcal"});
-  form.CommandTimer().setInterval(150);
+  CommandTimer(form).setInterval(150);
   form.SetPortText(QString::fromStdString(sim.device()));
-  form.acConnectExecute();
-  QVERIFY(form.Session().link.PortConnected);
+  Trigger(form, "acConnect");
+  QVERIFY(form.link().PortConnected);
 
   QTRY_VERIFY_WITH_TIMEOUT(Cell(form, 8).endsWith(QLatin1Char('V')), 3000);
   QTRY_VERIFY_WITH_TIMEOUT(
       Log(form).contains(QStringLiteral("Unknown gimbal message type: 0x07   = 7")), 3000);
-  QVERIFY(form.Session().pump()->counts().invalid > 0);
-  QVERIFY(form.Session().link.PortConnected);  // damaged frames never end the connection
-  form.acDisconnectExecute();
+  QVERIFY(form.session().pump()->counts().invalid > 0);
+  QVERIFY(form.link().PortConnected);  // damaged frames never end the connection
+  Trigger(form, "acDisconnect");
 }
 
-int main(int argc, char* argv[]) {
-  QTemporaryDir config;
-  qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  TestGimcalSim test;
-  return QTest::qExec(&test, argc, argv);
-}
+K75_TOOL_TEST_MAIN(TestGimcalSim)
 
-#include "tst_gimcal_sim.moc"
+#include "gimcal_sim_test.moc"
