@@ -159,4 +159,4 @@ class DeviceWatcherTest : public QObject {
 };
 
 QTEST_GUILESS_MAIN(DeviceWatcherTest)
-#include "test_device_watcher.moc"
+#include "device_watcher_test.moc"

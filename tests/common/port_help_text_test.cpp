@@ -134,4 +134,4 @@ class PortHelpTextTest : public QObject {
 };
 
 QTEST_GUILESS_MAIN(PortHelpTextTest)
-#include "test_port_help_text.moc"
+#include "port_help_text_test.moc"

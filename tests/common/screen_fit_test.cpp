@@ -43,4 +43,4 @@ class ScreenFitTest : public QObject {
 };
 
 QTEST_GUILESS_MAIN(ScreenFitTest)
-#include "test_screen_fit.moc"
+#include "screen_fit_test.moc"
