@@ -17,10 +17,13 @@ struct SoakCounts {
   uint64_t sent = 0;      // the window's "S:" counter
 };
 
-// Prints "soak t=SECONDS received=.. invalid=.. missing=.. sent=.." every ten
+// Then prints "soak t=SECONDS received=.. invalid=.. missing=.. sent=.." every ten
 // seconds and once more after `seconds`, then leaves at once: a Disconnect
 // would offer the recording in a save dialog that nobody is there to answer.
+// Call once connected: says "soak connected" first.
 inline void RunSoakReports(QObject* owner, double seconds, std::function<SoakCounts()> counts) {
+  std::printf("soak connected\n");
+  std::fflush(stdout);
   static QElapsedTimer clock;
   clock.start();
   auto print = [counts] {

@@ -45,7 +45,8 @@ scratch=$(mktemp -d -t k75-soak.XXXXXX)
 pids=()
 cleanup() {
   local pid
-  for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done
+  # CONT too: the simulator may be paused, and a paused process holds its TERM.
+  for pid in "${pids[@]}"; do kill -TERM "$pid" 2> /dev/null && kill -CONT "$pid" 2> /dev/null || true; done
   for pid in "${pids[@]}"; do
     for _ in $(seq 20); do kill -0 "$pid" 2> /dev/null || break; sleep 0.1; done
     kill -9 "$pid" 2> /dev/null || true
@@ -127,30 +128,47 @@ for tool in $tools; do
   sim_pid=$!
   pids+=("$sim_pid")
   wait_for "$dir/sim.out" "serving on" 50 || { echo "gimbal-sim did not start" >&2; exit 1; }
+  # Paused until the window has opened the line: what it sent before would be
+  # lost when the port is set up (that empties its input) yet counted as sent.
+  kill -STOP "$sim_pid"
 
   # The stored properties the window starts from: this port, Record CSV ticked.
   printf '[General]\ncbPort.Text=%s\ncbRecord.Checked=true\n' "$dir/gimbal" \
     > "$dir/config/k75-tools/$tool.conf"
 
   start=$(date +%s)
-  # A few seconds beyond the last mark, so the window is still there when it is read.
+  # A few seconds beyond the last mark: the window is still there when it is
+  # read, and then has time to drain the line.
   XDG_CONFIG_HOME="$dir/config" DISPLAY="$display" QT_QPA_PLATFORM=xcb \
     "$build/bench/${tool}_soak" --device "$dir/gimbal" --seconds $((total + 3)) \
     > "$dir/window.out" 2> "$dir/window.err" &
   window_pid=$!
   pids+=("$window_pid")
+  wait_for "$dir/window.out" "soak connected" 300 ||
+    { echo "the window did not connect: $(cat "$dir/window.err")" >&2; exit 1; }
+  kill -CONT "$sim_pid"
 
   for mark in "${marks[@]}"; do
     while [ $(($(date +%s) - start)) -lt "$mark" ]; do
       kill -0 "$window_pid" 2> /dev/null || break 2
       sleep 1
     done
-    printf "  at %3d min: window VmRSS %s kB, CPU window %s s, Xvfb %s s\n" $((mark / 60)) \
-      "$(rss_kb "$window_pid")" "$(cpu_s "$window_pid")" "$(cpu_s "$xvfb_pid")"
+    elapsed=$(($(date +%s) - start))
+    window_cpu=$(cpu_s "$window_pid")
+    xvfb_cpu=$(cpu_s "$xvfb_pid")
+    printf "  at %d:%02d: window VmRSS %s kB; CPU window %s s (%s %%), Xvfb %s s (%s %%)\n" \
+      $((elapsed / 60)) $((elapsed % 60)) "$(rss_kb "$window_pid")" \
+      "$window_cpu" "$(awk -v c="$window_cpu" -v t="$elapsed" 'BEGIN { printf "%.1f", 100 * c / t }')" \
+      "$xvfb_cpu" "$(awk -v c="$xvfb_cpu" -v t="$elapsed" 'BEGIN { printf "%.1f", 100 * c / t }')"
   done
 
+  # The simulator pauses, the window drains the line and gives its last
+  # counts, and only then does the simulator count what it sent: every frame
+  # it put on the line has had its chance to arrive.
+  kill -STOP "$sim_pid" 2> /dev/null || true
   wait "$window_pid" || { echo "  the window ended with status $?: $(cat "$dir/window.err")"; status=1; }
-  kill "$sim_pid" 2> /dev/null || true
+  kill -TERM "$sim_pid" 2> /dev/null || true
+  kill -CONT "$sim_pid" 2> /dev/null || true
   wait "$sim_pid" 2> /dev/null || true
   last=$(grep '^soak ' "$dir/window.out" | tail -n 1)
   sent=$(sed -n 's/^gimbal-sim: sent \([0-9]*\) frames$/\1/p' "$dir/sim.out")
@@ -159,7 +177,7 @@ for tool in $tools; do
   echo "  window: $last"
   if [ -n "$sent" ] && [ -n "$received" ]; then
     echo "  frames: sent by gimbal-sim $sent, received valid $received, invalid $invalid," \
-      "unaccounted $((sent - received - invalid))"
+      "neither $((sent - received - invalid))"
   else
     echo "  frames: counts missing (sim: $(tail -n 1 "$dir/sim.out"))"
     status=1
