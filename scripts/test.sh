@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian 12 machine, builds everything twice (plain, and with
-# AddressSanitizer + UndefinedBehaviorSanitizer) and runs all tests in both.
+# AddressSanitizer + UndefinedBehaviorSanitizer) and runs all tests in both,
+# then fuzzes the frame, field, dispatch and CSV code for about a minute.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,3 +23,6 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DK75_SANITIZE=ON -DK75_BUILD_BENCH=OFF
 cmake --build build-asan -j "$jobs"
 ctest --test-dir build-asan -j "$jobs" --timeout 600
+
+echo "== fuzzing =="
+bash scripts/fuzz.sh 15

@@ -235,7 +235,7 @@ void GimbalSim::Send(const TMavMessage& frame) {
   queue_.Push(faults_.Noise());
   std::vector<uint8_t> bytes = WireBytes(frame);
   faults_.MaybeCorrupt(bytes);
-  queue_.Push(std::move(bytes));
+  queue_.PushFrame(std::move(bytes));
 }
 
 void GimbalSim::AdvanceModel(int64_t nowUs) {

@@ -30,6 +30,10 @@ class GimbalSim {
   // while waiting, with waitMask) or the --hangup-after time has come.
   End Run(const volatile sig_atomic_t& stop, const sigset_t& waitMask);
 
+  // Frames whose every byte went onto the line (a damaged one counts, a cut
+  // one or one lost because nobody read the line does not).
+  uint64_t FramesSent() const { return queue_.FramesWritten(); }
+
  private:
   struct PendingReply {
     int64_t dueUs;

@@ -86,6 +86,8 @@ int main(int argc, char** argv) {
 
   GimbalSim sim(options, line.master(), log);
   sim.Run(stopRequested, waitMask);
+  std::printf("gimbal-sim: sent %llu frames\n", static_cast<unsigned long long>(sim.FramesSent()));
+  std::fflush(stdout);
 
   line.Close();
   if (!options.linkPath.empty()) RemoveDeviceLink(options.linkPath, line.path());

@@ -10,6 +10,8 @@
 class OutputQueue {
  public:
   void Push(std::vector<uint8_t> piece);
+  // A whole frame: counted in FramesWritten once its last byte is written.
+  void PushFrame(std::vector<uint8_t> frame);
 
   size_t PendingBytes() const { return pending_; }
   bool Empty() const { return pending_ == 0; }
@@ -32,8 +34,18 @@ class OutputQueue {
   void DropUnstarted();
   void Clear();
 
+  // Frames pushed with PushFrame that went out whole.
+  uint64_t FramesWritten() const { return framesWritten_; }
+
  private:
-  std::deque<std::vector<uint8_t>> pieces_;
+  struct Piece {
+    std::vector<uint8_t> bytes;
+    bool frame = false;
+  };
+  void Append(std::vector<uint8_t> bytes, bool frame);
+
+  std::deque<Piece> pieces_;
   size_t offset_ = 0;  // bytes of the first piece already written
   size_t pending_ = 0;
+  uint64_t framesWritten_ = 0;
 };

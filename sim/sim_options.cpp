@@ -107,7 +107,9 @@ std::string SimHelpText() {
 
 A simulated K75 gimbal on a pseudo-terminal. Prints one line
   gimbal-sim: serving on /dev/pts/N
-and serves that line until SIGINT or SIGTERM. Open the device (or the --link
+and serves that line until SIGINT or SIGTERM, then prints the count of frames
+that went onto the line whole
+  gimbal-sim: sent N frames Open the device (or the --link
 path) in fcdemo, gimcal or framedump like a USB-serial adapter.
 
 Options:

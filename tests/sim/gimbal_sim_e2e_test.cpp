@@ -316,6 +316,23 @@ TEST_F(GimbalSimLine, HangUpAfterClosesTheLineAndEndsCleanly) {
   EXPECT_EQ(sim_->process().Wait(2000), 0);
 }
 
+TEST_F(GimbalSimLine, SaysOnExitHowManyFramesItSent) {
+  Start({"--hangup-after", "0.4"});
+  const Heard heard = Listen(2000);
+  ASSERT_EQ(sim_->process().Collect(2000), 0);
+  const std::string out = sim_->process().output();
+  const std::string prefix = "gimbal-sim: sent ";
+  const size_t at = out.find(prefix);
+  ASSERT_NE(at, std::string::npos) << out;
+  const unsigned long long sent = std::strtoull(out.c_str() + at + prefix.size(), nullptr, 10);
+  EXPECT_NE(out.find(" frames\n", at), std::string::npos) << out;
+  // A clean line loses nothing on the way. The first frames may go out before
+  // the port is opened and set up (which empties its input), the last ones just
+  // before the line closes: a few more sent than heard, never fewer.
+  EXPECT_GE(sent, heard.counts.valid);
+  EXPECT_LE(sent, heard.counts.valid + 4);
+}
+
 std::vector<std::string> ReadLines(const std::string& path) {
   std::ifstream in(path);
   std::vector<std::string> lines;

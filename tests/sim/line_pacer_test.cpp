@@ -119,4 +119,22 @@ TEST(OutputQueue, LostBytesNeverSplitAFrame) {
   EXPECT_TRUE(queue.Empty());
 }
 
+// The simulator's "sent" figure: frames that went out whole, nothing else.
+TEST(OutputQueue, CountsOnlyFramesWrittenToTheirLastByte) {
+  OutputQueue queue;
+  queue.Push({7, 7});          // noise
+  queue.PushFrame({1, 2, 3});  // written whole
+  queue.PushFrame({4, 5});     // cut after one byte
+  queue.PushFrame({6});        // lost unstarted
+  queue.Consume(4);
+  EXPECT_EQ(queue.FramesWritten(), 0u) << "one byte of the first frame is still to go";
+  queue.Consume(2);
+  EXPECT_EQ(queue.FramesWritten(), 1u);
+  queue.InterruptWith({9});
+  queue.DropUnstarted();
+  queue.Consume(1);
+  EXPECT_TRUE(queue.Empty());
+  EXPECT_EQ(queue.FramesWritten(), 1u);
+}
+
 }  // namespace

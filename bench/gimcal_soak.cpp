@@ -1,0 +1,53 @@
+// A long run of the gimcal window on a live line, for scripts/soak.sh: the
+// window as the program builds it (stored properties read, so the recording
+// box is ticked as the script stored it), connected to --device, with a line
+// of its counters every ten seconds. The script measures memory and CPU.
+//
+//   gimcal_soak --device PATH --seconds N
+#include <QApplication>
+#include <cstdio>
+
+#include "gimcal_main.h"
+#include "gimcal_texts.h"
+#include "link_load.h"
+#include "soak_report.h"
+
+namespace {
+
+class CountingForm : public TForm1 {
+ public:
+  using TForm1::TForm1;
+  SequenceGaps gaps;
+
+  void HandleFrame(const TMavMessage& msg) override {
+    gaps.See(msg.Bytes[4]);
+    TForm1::HandleFrame(msg);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QLatin1String(gimcal_texts::kApplicationTitle));
+  const std::optional<LoadOptions> options =
+      ParseLoadOptions(QApplication::arguments(), "gimcal_soak");
+  if (!options || options->idle) return 2;
+
+  CountingForm form({QStringLiteral("gimcal")});
+  form.ReadStoredProperties();
+  form.SetPortText(options->device);
+  form.show();
+  form.acConnectExecute();
+  if (!form.Session().link.PortConnected) {
+    std::fprintf(stderr, "cannot connect to %s\n", qPrintable(options->device));
+    return 1;
+  }
+  RunSoakReports(&form, options->seconds, [&form] {
+    const FramePump* pump = form.Session().pump();
+    return SoakCounts{form.Session().link.MsgsReceived,
+                      pump != nullptr ? pump->counts().invalid : 0, form.gaps.missing(),
+                      form.Session().link.MsgsSent};
+  });
+  return app.exec();
+}
