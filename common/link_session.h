@@ -133,7 +133,7 @@ template <class Counter>
 void LinkSession<Counter>::OnFrame(const TMavMessage& msg) {
   host_.HandleFrame(msg);
   if (host_.RecordingTicked() && !recordings_.empty()) {
-    CsvAddRow(recordings_.back(), kMavHeaderLen, msg, link.StartTicks, MonotonicMs());
+    CsvAddRow(recordings_.back(), msg, link.StartTicks, MonotonicMs());
   }
   ++link.MsgsReceived;
 }
@@ -190,7 +190,7 @@ bool LinkSession<Counter>::SendBuilt(Build&& build) {
   if (!link.PortConnected) return false;
   TMavMessage msg;
   build(msg, link.SeqNo);
-  if (SendFrame(msg, kMavHeaderLen, *link.SerialPort, link.MsgsSent)) {
+  if (SendFrame(msg, *link.SerialPort, link.MsgsSent)) {
     NextSeqNo(link.SeqNo);
     return true;
   }

@@ -19,7 +19,7 @@ void CsvHeader(CsvLines& list, int lastIndex, const std::string& timeWord) {
   list.push_back(std::move(line));
 }
 
-std::string CsvRow(uint8_t hdrLen, const TMavMessage& msg, uint64_t elapsedMs) {
+std::string CsvRow(const TMavMessage& msg, uint64_t elapsedMs) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   // Integer arithmetic keeps the time exact and independent of the locale.
   std::string line = std::to_string(elapsedMs / 1000);
@@ -28,7 +28,7 @@ std::string CsvRow(uint8_t hdrLen, const TMavMessage& msg, uint64_t elapsedMs) {
   line += static_cast<char>('0' + millis / 100);
   line += static_cast<char>('0' + millis / 10 % 10);
   line += static_cast<char>('0' + millis % 10);
-  const int last = msg.Len + hdrLen + 1;
+  const int last = msg.Len + kMavHeaderLen + 1;
   line.reserve(line.size() + 3 * static_cast<size_t>(last + 1));
   for (int i = 0; i <= last && i < kMavMaxFrame; ++i) {
     const uint8_t b = msg.Bytes[static_cast<size_t>(i)];
@@ -39,13 +39,14 @@ std::string CsvRow(uint8_t hdrLen, const TMavMessage& msg, uint64_t elapsedMs) {
   return line;
 }
 
-void CsvAddRow(CsvLines& list, uint8_t hdrLen, const TMavMessage& msg, uint64_t startTicks,
-               uint64_t nowTicks) {
-  list.push_back(CsvRow(hdrLen, msg, nowTicks - startTicks));
+void CsvAddRow(CsvLines& list, const TMavMessage& msg, uint64_t startTicks, uint64_t nowTicks) {
+  list.push_back(CsvRow(msg, nowTicks - startTicks));
 }
 
 namespace {
-SaveResult Failure(int err) { return {false, std::strerror(err)}; }
+SaveResult Failure(int err) {
+  return {false, std::strerror(err)};
+}
 
 bool WriteAll(int fd, const char* data, size_t size) {
   while (size > 0) {

@@ -10,18 +10,14 @@
 
 using CsvLines = std::vector<std::string>;
 
-constexpr int kFcdemoCsvLastIndex = 50;
-constexpr int kGimcalCsvLastIndex = 79;
-
 // Clears the list and adds "Time;00;01;...;<lastIndex>".
 void CsvHeader(CsvLines& list, int lastIndex, const std::string& timeWord = "Time");
 
 // "<seconds with three decimals>;FD;..;<second checksum byte>".
-std::string CsvRow(uint8_t hdrLen, const TMavMessage& msg, uint64_t elapsedMs);
+std::string CsvRow(const TMavMessage& msg, uint64_t elapsedMs);
 
 // Appends the row of a received frame, timed from startTicks to nowTicks (ms).
-void CsvAddRow(CsvLines& list, uint8_t hdrLen, const TMavMessage& msg, uint64_t startTicks,
-               uint64_t nowTicks);
+void CsvAddRow(CsvLines& list, const TMavMessage& msg, uint64_t startTicks, uint64_t nowTicks);
 
 struct SaveResult {
   bool ok = false;

@@ -54,7 +54,7 @@ class Dump {
 
   void operator()(const TMavMessage& frame) {
     if (countOnly_ || !frame.Valid) return;
-    const std::string row = CsvRow(kMavHeaderLen, frame, MonotonicMs() - startMs_);
+    const std::string row = CsvRow(frame, MonotonicMs() - startMs_);
     std::fwrite(row.data(), 1, row.size(), stdout);
     std::fputc('\n', stdout);
   }

@@ -7,5 +7,5 @@
 #include "frame_encoder.h"
 
 inline std::vector<uint8_t> WireBytes(const TMavMessage& msg) {
-  return {msg.Bytes.begin(), msg.Bytes.begin() + FrameSize(msg, kMavHeaderLen)};
+  return {msg.Bytes.begin(), msg.Bytes.begin() + FrameSize(msg)};
 }
