@@ -29,14 +29,6 @@ inline constexpr std::array<MavMessageSpec, 7> kMavMessages = {
     kMavGimbalStatus, kMavGimbalControl, kMavGimbalService,
 };
 
-// The entry of a message id, or nullptr when the catalogue does not hold it.
-constexpr const MavMessageSpec* FindMavMessage(uint32_t id) {
-  for (const MavMessageSpec& message : kMavMessages) {
-    if (message.id == id) return &message;
-  }
-  return nullptr;
-}
-
 // Every frame this system builds comes from system 1.
 inline constexpr uint8_t kMavSysId = 1;
 // Component ids (MAV_COMP_ID_*): the flight controller's gimbal control goes
