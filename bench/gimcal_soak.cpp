@@ -4,6 +4,7 @@
 // of its counters every ten seconds. The script measures memory and CPU.
 //
 //   gimcal_soak --device PATH --seconds N
+#include <QAction>
 #include <QApplication>
 #include <cstdio>
 
@@ -38,16 +39,16 @@ int main(int argc, char* argv[]) {
   form.ReadStoredProperties();
   form.SetPortText(options->device);
   form.show();
-  form.acConnectExecute();
-  if (!form.Session().link.PortConnected) {
+  form.findChild<QAction*>(QStringLiteral("acConnect"))->trigger();
+  if (!form.link().PortConnected) {
     std::fprintf(stderr, "cannot connect to %s\n", qPrintable(options->device));
     return 1;
   }
   RunSoakReports(&form, options->seconds, [&form] {
-    const FramePump* pump = form.Session().pump();
-    return SoakCounts{form.Session().link.MsgsReceived,
+    const FramePump* pump = form.session().pump();
+    return SoakCounts{form.link().MsgsReceived,
                       pump != nullptr ? pump->counts().invalid : 0, form.gaps.missing(),
-                      form.Session().link.MsgsSent};
+                      form.link().MsgsSent};
   });
   return app.exec();
 }

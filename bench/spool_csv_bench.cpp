@@ -14,20 +14,20 @@
 #include "csv_export.h"
 #include "csv_log.h"
 #include "frame_encoder.h"
+#include "mav_messages.h"
 #include "recording_clock.h"
 #include "tlog_spool.h"
 
 namespace {
 
+constexpr int kFcdemoHeaderLastIndex = 50;  // fcdemo's CSV header: 00 to 50
+
 // MOUNT_ORIENTATION, 20-byte payload: 32 bytes on the wire.
 TMavMessage Telemetry(uint32_t i) {
   TMavMessage msg;
-  StartFrame(msg, 20);
-  msg.Bytes[4] = static_cast<uint8_t>(i);
-  msg.Bytes[7] = 0x09;
-  msg.Bytes[8] = 0x01;
+  StartFrame(msg, kMavMountOrientation, static_cast<uint8_t>(i), kMavCompIdGimbal);
   for (int k = 0; k < 20; ++k) msg.Bytes[10 + k] = static_cast<uint8_t>(i >> (k % 4 * 8));
-  FinishFrame(msg, kMavHeaderLen, GetCrcExtra(265));
+  FinishFrame(msg);
   return msg;
 }
 
@@ -71,9 +71,9 @@ int main(int argc, char** argv) {
   if (inMemory) {
     const auto start = std::chrono::steady_clock::now();
     CsvLines list;
-    CsvHeader(list, kFcdemoCsvLastIndex);
+    CsvHeader(list, kFcdemoHeaderLastIndex);
     for (uint32_t i = 0; i < frames; ++i) {
-      CsvAddRow(list, kMavHeaderLen, Telemetry(i), 1000, (1'000'000 + i * stepUs) / 1000);
+      CsvAddRow(list, Telemetry(i), 1000, (1'000'000 + i * stepUs) / 1000);
     }
     std::printf("in-memory list: %u rows in %.2f s, peak %ld KiB\n", frames, Seconds(start),
                 PeakKb());
@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
 
   const auto save = std::chrono::steady_clock::now();
   CsvExportOptions options;
-  options.lastIndex = kFcdemoCsvLastIndex;
+  options.lastIndex = kFcdemoHeaderLastIndex;
   options.originStampUs = clock.startStampUs;
   int progressCalls = 0;
   const CsvExportResult result = WriteCsvFromTlog(writer.path(), folder + "/bench-spool.csv",

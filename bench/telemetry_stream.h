@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-// MOUNT_ORIENTATION frames (id 265, 20-byte payload) with a HEARTBEAT every
-// 25th frame; every 50th frame has one payload byte damaged.
+// MOUNT_ORIENTATION frames with a HEARTBEAT every 25th frame; every 50th
+// frame has one payload byte damaged.
 std::vector<uint8_t> GimbalTelemetryStream(size_t frameCount);
 
 struct DecodeResult {

@@ -47,7 +47,7 @@ template <class Counter>
 void LinkSession<Counter>::OnFrame(const TMavMessage& msg) {
   hooks_.HandleFrame(msg);
   if (RecordingTicked() && !recordings_.empty()) {
-    CsvAddRow(recordings_.back(), kMavHeaderLen, msg, link_.StartTicks, MonotonicMs());
+    CsvAddRow(recordings_.back(), msg, link_.StartTicks, MonotonicMs());
   }
   ++link_.MsgsReceived;
 }
@@ -100,7 +100,7 @@ void LinkSession<Counter>::Finish() {
 
 template <class Counter>
 bool LinkSession<Counter>::Send(const TMavMessage& msg) {
-  if (SendFrame(msg, kMavHeaderLen, *link_.SerialPort, link_.MsgsSent)) {
+  if (SendFrame(msg, *link_.SerialPort, link_.MsgsSent)) {
     NextSeqNo(link_.SeqNo);
     return true;
   }

@@ -8,12 +8,12 @@ namespace {
 constexpr double kMsPerDay = 86400000.0;
 }
 
-void DecodeMountOrientation(const TMavMessage& msg, uint8_t hdrLen, TAttitude& attitude) {
-  attitude.BootTime = ReadUInt32(msg, hdrLen + 0) / kMsPerDay;
-  attitude.Roll = ReadFloat(msg, hdrLen + 4);
-  attitude.Pitch = ReadFloat(msg, hdrLen + 8);
-  attitude.Yaw = ReadFloat(msg, hdrLen + 12);
-  attitude.YawAbsolute = ReadFloat(msg, hdrLen + 16);
+void DecodeMountOrientation(const TMavMessage& msg, TAttitude& attitude) {
+  attitude.BootTime = ReadUInt32(msg, kMavHeaderLen + 0) / kMsPerDay;
+  attitude.Roll = ReadFloat(msg, kMavHeaderLen + 4);
+  attitude.Pitch = ReadFloat(msg, kMavHeaderLen + 8);
+  attitude.Yaw = ReadFloat(msg, kMavHeaderLen + 12);
+  attitude.YawAbsolute = ReadFloat(msg, kMavHeaderLen + 16);
 }
 
 std::string BootTimeText(double bootTimeDays) {

@@ -6,8 +6,7 @@
 #include <string>
 
 #include "mav_def.h"
-
-constexpr uint32_t kMsgIdMountOrientation = 265;
+#include "mav_messages.h"
 
 struct TAttitude {
   double BootTime = 0;  // days since the gimbal booted
@@ -19,7 +18,7 @@ struct TAttitude {
 
 // Reads the fields at their payload offsets whatever the received length:
 // readers give 0 beyond the payload, as senders trim trailing zeros.
-void DecodeMountOrientation(const TMavMessage& msg, uint8_t hdrLen, TAttitude& attitude);
+void DecodeMountOrientation(const TMavMessage& msg, TAttitude& attitude);
 
 // "hh:nn:ss.zzz" of the time of day; whole days are dropped.
 std::string BootTimeText(double bootTimeDays);

@@ -1,12 +1,9 @@
 #include "fc_frames.h"
 
 #include "frame_encoder.h"
+#include "mav_messages.h"
 
 namespace {
-constexpr uint8_t kHeartbeatLen = 9;
-constexpr uint8_t kHeartbeatCrcExtra = 50;
-constexpr uint8_t kGimbalControlLen = 26;
-constexpr uint8_t kGimbalControlCrcExtra = 252;
 constexpr uint16_t kCentre = 2048;
 
 // Payload slot k of the gimbal control message, as a frame position.
@@ -20,21 +17,16 @@ uint16_t KnobToPan(uint16_t knobPosition) {
 }
 
 void BuildFCHeartbeatFrame(TMavMessage& msg, uint8_t seq) {
-  StartFrame(msg, kHeartbeatLen);
-  msg.Bytes[4] = seq;
+  StartFrame(msg, kMavHeartbeat, seq);
   // custom_mode 0x03040000 (PX4 auto/loiter), hexarotor, PX4, base mode 0x1D
   // (not armed), standby, MAVLink version 3.
   const uint8_t fields[] = {4, 3, 13, 12, 29, 3, 3};
   for (int i = 0; i < 7; ++i) msg.Bytes[12 + i] = fields[i];
-  FinishFrame(msg, kMavHeaderLen, kHeartbeatCrcExtra);
+  FinishFrame(msg);
 }
 
 void BuildGimbalControlFrame(const GimbalControls& controls, TMavMessage& msg, uint8_t seq) {
-  StartFrame(msg, kGimbalControlLen);
-  msg.Bytes[4] = seq;
-  msg.Bytes[6] = 1;
-  WriteUInt16(msg, 7, static_cast<uint16_t>(kMsgIdGimbalControl));
-  msg.MsgId = kMsgIdGimbalControl;
+  StartFrame(msg, kMavGimbalControl, seq, kMavCompIdAutopilot);
   // In "F" the gimbal follows the vehicle, so the knob has no say.
   const uint16_t pan =
       controls.panModeItem == 0 ? kCentre : KnobToPan(static_cast<uint16_t>(controls.knobPosition));
@@ -44,5 +36,5 @@ void BuildGimbalControlFrame(const GimbalControls& controls, TMavMessage& msg, u
   WriteUInt16(msg, SlotPos(10), controls.panModeItem == 2 ? 3000 : 830);
   WriteUInt16(msg, SlotPos(11), controls.tiltModeItem == 1 ? 3000 : 2100);
   WriteUInt16(msg, SlotPos(12), kCentre);
-  FinishFrame(msg, kMavHeaderLen, kGimbalControlCrcExtra);
+  FinishFrame(msg);
 }

@@ -5,9 +5,10 @@
 #include <cstdint>
 
 #include "mav_def.h"
+#include "mav_messages.h"
 
-constexpr uint32_t kMsgIdHeartbeat = 0;
-constexpr uint32_t kMsgIdGimbalControl = 5000;
+// fcdemo's CSV recording has the index columns 00 to 50.
+constexpr int kFcdemoCsvLastIndex = 50;
 
 // What the gimbal control message reads from the window's controls.
 struct GimbalControls {

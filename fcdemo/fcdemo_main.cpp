@@ -247,8 +247,8 @@ void TForm1::StopTimers() {
 // --- received orientation --------------------------------------------------
 
 void TForm1::HandleFrame(const TMavMessage& msg) {
-  if (msg.MsgId != kMsgIdMountOrientation) return;
-  DecodeMountOrientation(msg, kMavHeaderLen, Attitude);
+  if (msg.MsgId != kMavMountOrientation.id) return;
+  DecodeMountOrientation(msg, Attitude);
   // x: the valid frames of any id received before this one.
   PlotAttitude(static_cast<double>(session_->link().MsgsReceived));
   if (!displayRefresh_.isActive()) displayRefresh_.start();

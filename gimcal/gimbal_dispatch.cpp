@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include "gimcal_frames.h"
-
 namespace {
 // Payload offsets, counted from the first payload byte.
 constexpr int kTypeOffset = 0;
@@ -17,9 +15,6 @@ constexpr int kTimeBootOffset = 0;
 constexpr int kRollOffset = 4;
 constexpr int kPitchOffset = 8;
 constexpr int kYawOffset = 12;
-
-constexpr uint32_t kHeartbeatMsgId = 0;
-constexpr uint32_t kCommandLongMsgId = 76;
 
 int At(int payloadOffset) {
   return kMavHeaderLen + payloadOffset;
@@ -66,15 +61,15 @@ std::string UnknownGimbalTypeLine(uint8_t type) {
 
 void DispatchMessage(const TMavMessage& msg, GimbalDisplay& display) {
   switch (msg.MsgId) {
-    case kHeartbeatMsgId:
-    case kCommandLongMsgId:
+    case kMavHeartbeat.id:
+    case kMavCommandLong.id:
       return;
-    case kMountOrientationMsgId:
+    case kMavMountOrientation.id:
       display.ShowMountOrientation(
           ReadUInt32(msg, At(kTimeBootOffset)), ReadFloat(msg, At(kRollOffset)),
           ReadFloat(msg, At(kPitchOffset)), ReadFloat(msg, At(kYawOffset)));
       return;
-    case kGimbalServiceMsgId:
+    case kMavGimbalService.id:
       DispatchGimbalMessage(msg, display);
       return;
     default:

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "mav_def.h"
+#include "mav_messages.h"
 
 // The display operations the dispatch calls with decoded values.
 class GimbalDisplay {
@@ -20,8 +21,6 @@ class GimbalDisplay {
                                int16_t encoderY) = 0;
   virtual void AppendGimbalText(const std::string& text) = 0;
 };
-
-constexpr uint32_t kMountOrientationMsgId = 265;
 
 // What the dispatch does with one gimbal message type.
 enum class GimbalReport {

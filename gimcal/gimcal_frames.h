@@ -6,12 +6,10 @@
 #include <cstdint>
 
 #include "mav_def.h"
+#include "mav_messages.h"
 
-constexpr uint32_t kGimbalServiceMsgId = 5002;
-constexpr uint8_t kGimbalServicePayloadLen = 50;
-constexpr uint8_t kGimbalServiceCrcExtra = 224;
-constexpr uint8_t kHeartbeatPayloadLen = 9;
-constexpr uint8_t kHeartbeatCrcExtra = 50;
+// gimcal's CSV recording has the index columns 00 to 79.
+constexpr int kGimcalCsvLastIndex = 79;
 
 // The request the command timer repeats while connected.
 constexpr uint8_t kPeriodicRequestCode = 254;

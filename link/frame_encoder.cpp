@@ -11,12 +11,30 @@ void StartFrame(TMavMessage& msg, uint8_t payloadLen) {
   msg.Bytes[0] = kMavStartByte;
   msg.Bytes[1] = payloadLen;
   msg.Len = payloadLen;
-  msg.Bytes[5] = 1;
-  msg.SysId = 1;
+  msg.Bytes[kMavSysIdPos] = kMavSysId;
+  msg.SysId = kMavSysId;
 }
 
-void FinishFrame(TMavMessage& msg, uint8_t hdrLen, uint8_t crcExtra) {
-  const uint16_t crc = CrcCalculate(msg, hdrLen, 1, true, crcExtra);
-  WriteUInt16(msg, static_cast<uint16_t>(msg.Len + hdrLen), crc);
+void StartFrame(TMavMessage& msg, const MavMessageSpec& message, uint8_t seq, uint8_t compId,
+                uint8_t sysId) {
+  StartFrame(msg, message.payloadLen);
+  msg.Bytes[kMavSeqPos] = seq;
+  msg.Bytes[kMavSysIdPos] = sysId;
+  msg.SysId = sysId;
+  msg.Bytes[kMavCompIdPos] = compId;
+  msg.CompId = compId;
+  msg.Bytes[kMavMsgIdPos] = static_cast<uint8_t>(message.id);
+  msg.Bytes[kMavMsgIdPos + 1] = static_cast<uint8_t>(message.id >> 8);
+  msg.Bytes[kMavMsgIdPos + 2] = static_cast<uint8_t>(message.id >> 16);
+  msg.MsgId = message.id & 0xFFFFFFu;
+}
+
+void FinishFrame(TMavMessage& msg, uint8_t crcExtra) {
+  const uint16_t crc = CrcCalculate(msg, kMavHeaderLen, 1, true, crcExtra);
+  WriteUInt16(msg, static_cast<uint16_t>(msg.Len + kMavHeaderLen), crc);
   msg.Valid = true;
+}
+
+void FinishFrame(TMavMessage& msg) {
+  FinishFrame(msg, GetCrcExtra(static_cast<int32_t>(msg.MsgId)));
 }

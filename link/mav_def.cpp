@@ -2,16 +2,63 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
-const TCRC_EXTRA_array CrcExtraTable = {
-    {0,   1,   2,   4,   20,  21,  22,  23,  24,  25,  26,  27,  28,  29,  30,   31,   32,   33,
-     34,  35,  36,  46,  50,  62,  65,  69,  70,  74,  76,  77,  85,  87,  105,  111,  124,  139,
-     140, 141, 147, 148, 230, 241, 245, 253, 264, 265, 283, 284, 285, 4007, 5000, 5002},
-    {50,  124, 137, 237, 214, 159, 220, 168, 24,  23,  170, 144, 67,  115, 39,  246, 185, 104,
-     237, 244, 222, 11,  78,  183, 118, 243, 124, 20,  152, 143, 140, 150, 93,  34,  87,  168,
-     181, 47,  154, 178, 163, 90,  130, 83,  49,  26,  74,  99,  137, 22,  252, 224}};
+#include "mav_messages.h"
 
-TMavMessage MavInit() { return TMavMessage{}; }
+namespace {
+struct IdAndExtra {
+  uint32_t id;
+  uint8_t crcExtra;
+};
+
+// Messages of the common set that the tools check by their checksum only: no
+// builder or reader of ours knows their fields. The messages we build or read
+// come from the catalogue (mav_messages.h).
+constexpr IdAndExtra kChecksumOnly[] = {
+    {1, 124},   {2, 137},   {4, 237},  {20, 214},  {21, 159},  {22, 220},  {23, 168}, {24, 24},
+    {25, 23},   {26, 170},  {27, 144}, {28, 67},   {29, 115},  {31, 246},  {32, 185}, {33, 104},
+    {34, 237},  {35, 244},  {36, 222}, {46, 11},   {50, 78},   {62, 183},  {65, 118}, {69, 243},
+    {70, 124},  {74, 20},   {77, 143}, {85, 140},  {87, 150},  {105, 93},  {111, 34}, {124, 87},
+    {139, 168}, {140, 181}, {141, 47}, {147, 154}, {148, 178}, {230, 163}, {241, 90}, {245, 130},
+    {253, 83},  {264, 49},  {283, 74}, {284, 99},  {285, 137},
+};
+static_assert(std::size(kChecksumOnly) + kMavMessages.size() == TCRC_EXTRA_array::kCount);
+
+// Both lists merged in ascending id order, which GetCrcExtra relies on.
+constexpr TCRC_EXTRA_array MakeCrcExtraTable() {
+  TCRC_EXTRA_array table{};
+  int count = 0;
+  auto insert = [&](uint32_t id, uint8_t crcExtra) {
+    int at = count++;
+    for (; at > 0 && table.Ids[at - 1] > id; --at) {
+      table.Ids[at] = table.Ids[at - 1];
+      table.Extras[at] = table.Extras[at - 1];
+    }
+    table.Ids[at] = id;
+    table.Extras[at] = crcExtra;
+  };
+  for (const MavMessageSpec& message : kMavMessages) insert(message.id, message.crcExtra);
+  for (const IdAndExtra& entry : kChecksumOnly) insert(entry.id, entry.crcExtra);
+  return table;
+}
+
+constexpr bool IdsStrictlyAscending(const TCRC_EXTRA_array& table) {
+  for (int i = 1; i < TCRC_EXTRA_array::kCount; ++i) {
+    if (table.Ids[i - 1] >= table.Ids[i]) return false;
+  }
+  return true;
+}
+
+constexpr TCRC_EXTRA_array kCrcExtraTable = MakeCrcExtraTable();
+static_assert(IdsStrictlyAscending(kCrcExtraTable), "a message id is listed twice");
+}  // namespace
+
+const TCRC_EXTRA_array CrcExtraTable = kCrcExtraTable;
+
+TMavMessage MavInit() {
+  return TMavMessage{};
+}
 
 uint16_t CrcCalculate(const TMavMessage& msg, uint8_t hdrLen, uint8_t first, bool addExtra,
                       uint8_t extra) {
@@ -23,8 +70,7 @@ uint16_t CrcCalculate(const TMavMessage& msg, uint8_t hdrLen, uint8_t first, boo
   return crc;
 }
 
-bool CrcCheck(const TMavMessage& msg, uint8_t hdrLen, uint8_t first, bool addExtra,
-              uint8_t extra) {
+bool CrcCheck(const TMavMessage& msg, uint8_t hdrLen, uint8_t first, bool addExtra, uint8_t extra) {
   const int at = msg.Len + hdrLen;
   if (at + 1 >= kMavMaxFrame) return false;
   const uint16_t stored = static_cast<uint16_t>(msg.Bytes[at] | (msg.Bytes[at + 1] << 8));

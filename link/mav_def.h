@@ -5,19 +5,19 @@
 #include <array>
 #include <cstdint>
 
-constexpr int kMavMaxFrame = 281;       // room for the longest frame plus a signature
+constexpr int kMavMaxFrame = 281;  // room for the longest frame plus a signature
 constexpr uint8_t kMavStartByte = 0xFD;
-constexpr uint8_t kMavHeaderLen = 10;   // bytes in front of the payload
+constexpr uint8_t kMavHeaderLen = 10;  // bytes in front of the payload
 
 // One MAVLink 2 frame as it goes over the wire: Bytes[0] is the start byte,
 // the payload starts at Bytes[10], the checksum follows the payload.
 struct TMavMessage {
-  uint16_t Len = 0;     // payload length N, 0..255 (same as Bytes[1])
-  uint32_t MsgId = 0;   // 24-bit message id (Bytes[7..9])
+  uint16_t Len = 0;    // payload length N, 0..255 (same as Bytes[1])
+  uint32_t MsgId = 0;  // 24-bit message id (Bytes[7..9])
   std::array<uint8_t, kMavMaxFrame> Bytes{};
   uint8_t SysId = 0;
   uint8_t CompId = 0;
-  bool Valid = false;   // built: finished; received: complete and checksum right
+  bool Valid = false;  // built: finished; received: complete and checksum right
 };
 
 TMavMessage MavInit();
@@ -29,8 +29,7 @@ inline void CrcAccumulate(uint8_t b, uint16_t& crc);
 uint16_t CrcCalculate(const TMavMessage& msg, uint8_t hdrLen, uint8_t first, bool addExtra,
                       uint8_t extra);
 // Whether the checksum stored right after the payload matches CrcCalculate.
-bool CrcCheck(const TMavMessage& msg, uint8_t hdrLen, uint8_t first, bool addExtra,
-              uint8_t extra);
+bool CrcCheck(const TMavMessage& msg, uint8_t hdrLen, uint8_t first, bool addExtra, uint8_t extra);
 
 // CRC_EXTRA of a listed message id, 0 for ids the tools do not know.
 uint8_t GetCrcExtra(int32_t msgId);
@@ -42,6 +41,8 @@ int16_t ReadInt16(const TMavMessage& msg, int32_t pos);
 uint32_t ReadUInt32(const TMavMessage& msg, int32_t pos);
 float ReadFloat(const TMavMessage& msg, int32_t pos);
 
+// The 52 ids the tools know, ascending: the catalogue's messages
+// (mav_messages.h) and the ids that are only checked by their checksum.
 struct TCRC_EXTRA_array {
   static constexpr int kCount = 52;
   uint32_t Ids[kCount];
@@ -54,7 +55,8 @@ constexpr std::array<uint16_t, 256> MakeCrcTable() {
   std::array<uint16_t, 256> table{};
   for (int k = 0; k < 256; ++k) {
     uint16_t v = static_cast<uint16_t>(k);
-    for (int bit = 0; bit < 8; ++bit) v = (v & 1) ? static_cast<uint16_t>((v >> 1) ^ 0x8408) : v >> 1;
+    for (int bit = 0; bit < 8; ++bit)
+      v = (v & 1) ? static_cast<uint16_t>((v >> 1) ^ 0x8408) : v >> 1;
     table[k] = v;
   }
   return table;

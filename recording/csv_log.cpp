@@ -33,17 +33,16 @@ void AppendCsvRow(std::string& out, const uint8_t* frame, size_t size, uint64_t 
   }
 }
 
-std::string CsvRow(uint8_t hdrLen, const TMavMessage& msg, uint64_t elapsedMs) {
-  const int size = std::min(msg.Len + hdrLen + 2, kMavMaxFrame);
+std::string CsvRow(const TMavMessage& msg, uint64_t elapsedMs) {
+  const int size = std::min(msg.Len + kMavHeaderLen + 2, kMavMaxFrame);
   std::string line;
   line.reserve(32 + 3 * static_cast<size_t>(size));
   AppendCsvRow(line, msg.Bytes.data(), static_cast<size_t>(size), elapsedMs);
   return line;
 }
 
-void CsvAddRow(CsvLines& list, uint8_t hdrLen, const TMavMessage& msg, uint64_t startTicks,
-               uint64_t nowTicks) {
-  list.push_back(CsvRow(hdrLen, msg, nowTicks - startTicks));
+void CsvAddRow(CsvLines& list, const TMavMessage& msg, uint64_t startTicks, uint64_t nowTicks) {
+  list.push_back(CsvRow(msg, nowTicks - startTicks));
 }
 
 SaveResult WriteLinesToFile(const std::string& path, const CsvLines& lines) {

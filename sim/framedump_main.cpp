@@ -125,7 +125,7 @@ class DecodedFrames {
   explicit DecodedFrames(FrameOutput& out) : out_(out), clock_(RecordingClock::StartNow()) {}
   void operator()(const TMavMessage& frame) {
     const uint64_t now = MonotonicUs();
-    out_.Take(frame, static_cast<size_t>(FrameSize(frame, kMavHeaderLen)),
+    out_.Take(frame, static_cast<size_t>(FrameSize(frame)),
               now / 1000 - clock_.startMonoUs / 1000, clock_.StampAt(now));
     // A failed output ends the reading as an interrupt would.
     if (!out_.ok()) stopRequested = 1;
@@ -332,7 +332,8 @@ int main(int argc, char** argv) {
     const auto spool = ParseSpoolFileName(options.source.substr(slash + 1));
     if (spool && spool->tool == "gimcal") tool = "gimcal";
   }
-  options.output.csvLastIndex = tool == "gimcal" ? kGimcalCsvLastIndex : kFcdemoCsvLastIndex;
+  // The header widths of the two tools' recordings: index columns 00..50 and 00..79.
+  options.output.csvLastIndex = tool == "gimcal" ? 79 : 50;
 
   FrameOutput out;
   if (!out.Open(options.output)) {

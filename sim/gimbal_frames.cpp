@@ -30,16 +30,9 @@ void WriteText(TMavMessage& msg, int payloadOffset, int payloadLen, const std::s
   std::memcpy(&msg.Bytes[static_cast<size_t>(kPayload + payloadOffset)], text.data(), count);
 }
 
-TMavMessage StartGimbalFrame(uint32_t msgId, uint8_t payloadLen, uint8_t seq) {
+TMavMessage StartGimbalFrame(const MavMessageSpec& message, uint8_t seq) {
   TMavMessage msg;
-  StartFrame(msg, payloadLen);
-  msg.Bytes[4] = seq;
-  msg.Bytes[6] = kGimbalCompId;
-  msg.CompId = kGimbalCompId;
-  msg.Bytes[7] = static_cast<uint8_t>(msgId);
-  msg.Bytes[8] = static_cast<uint8_t>(msgId >> 8);
-  msg.Bytes[9] = static_cast<uint8_t>(msgId >> 16);
-  msg.MsgId = msgId;
+  StartFrame(msg, message, seq, kMavCompIdGimbal);
   return msg;
 }
 
@@ -47,14 +40,14 @@ TMavMessage StartGimbalFrame(uint32_t msgId, uint8_t payloadLen, uint8_t seq) {
 TMavMessage FinishTrimmed(TMavMessage msg) {
   while (msg.Len > 1 && msg.Bytes[static_cast<size_t>(kPayload + msg.Len - 1)] == 0) --msg.Len;
   msg.Bytes[1] = static_cast<uint8_t>(msg.Len);
-  FinishFrame(msg, kMavHeaderLen, GetCrcExtra(static_cast<int32_t>(msg.MsgId)));
+  FinishFrame(msg);
   return msg;
 }
 
 }  // namespace
 
 TMavMessage BuildGimbalHeartbeat(uint8_t seq) {
-  TMavMessage msg = StartGimbalFrame(kMsgHeartbeat, 9, seq);
+  TMavMessage msg = StartGimbalFrame(kMavHeartbeat, seq);
   msg.Bytes[kPayload + 4] = 26;  // MAV_TYPE_GIMBAL
   msg.Bytes[kPayload + 5] = 8;   // MAV_AUTOPILOT_INVALID: not a flight controller
   msg.Bytes[kPayload + 6] = 0;   // base_mode: no flags
@@ -64,7 +57,7 @@ TMavMessage BuildGimbalHeartbeat(uint8_t seq) {
 }
 
 TMavMessage BuildMountOrientation(uint8_t seq, const MountOrientation& orientation) {
-  TMavMessage msg = StartGimbalFrame(kMsgMountOrientation, 20, seq);
+  TMavMessage msg = StartGimbalFrame(kMavMountOrientation, seq);
   WriteUInt32(msg, kPayload + 0, orientation.timeBootMs);
   WriteFloat(msg, kPayload + 4, orientation.roll);
   WriteFloat(msg, kPayload + 8, orientation.pitch);
@@ -74,14 +67,14 @@ TMavMessage BuildMountOrientation(uint8_t seq, const MountOrientation& orientati
 }
 
 TMavMessage BuildTemperatureReport(uint8_t seq, uint16_t centidegrees) {
-  TMavMessage msg = StartGimbalFrame(kMsgGimbalService, kServicePayloadLen, seq);
+  TMavMessage msg = StartGimbalFrame(kMavGimbalService, seq);
   msg.Bytes[kPayload] = kTemperatureReport;
   WriteUInt16(msg, kPayload + 29, centidegrees);
   return FinishTrimmed(msg);
 }
 
 TMavMessage BuildPowerReport(uint8_t seq, const PowerReading& power) {
-  TMavMessage msg = StartGimbalFrame(kMsgGimbalService, kServicePayloadLen, seq);
+  TMavMessage msg = StartGimbalFrame(kMavGimbalService, seq);
   msg.Bytes[kPayload] = kPowerReport;
   WriteUInt16(msg, kPayload + 5, power.centivolts);
   WriteUInt16(msg, kPayload + 9, power.milliamps);
@@ -92,26 +85,26 @@ TMavMessage BuildPowerReport(uint8_t seq, const PowerReading& power) {
 }
 
 TMavMessage BuildInfoText(uint8_t seq, const std::string& text) {
-  TMavMessage msg = StartGimbalFrame(kMsgGimbalService, kServicePayloadLen, seq);
+  TMavMessage msg = StartGimbalFrame(kMavGimbalService, seq);
   msg.Bytes[kPayload] = kInfoText;
-  WriteText(msg, kInfoTextOffset, kServicePayloadLen, text);
+  WriteText(msg, kInfoTextOffset, kMavGimbalService.payloadLen, text);
   return FinishTrimmed(msg);
 }
 
 TMavMessage BuildProgressText(uint8_t seq, uint8_t type, const ProgressInfo& info,
                               const std::string& text) {
-  TMavMessage msg = StartGimbalFrame(kMsgGimbalService, kServicePayloadLen, seq);
+  TMavMessage msg = StartGimbalFrame(kMavGimbalService, seq);
   msg.Bytes[kPayload] = type;
   msg.Bytes[kPayload + 1] = info.commandCode;
   WriteUInt32(msg, kPayload + 2, info.timeBootMs);
   msg.Bytes[kPayload + 6] = info.percent;
-  WriteText(msg, kProgressTextOffset, kServicePayloadLen, text);
+  WriteText(msg, kProgressTextOffset, kMavGimbalService.payloadLen, text);
   return FinishTrimmed(msg);
 }
 
 TMavMessage BuildAttitude(uint8_t seq, uint32_t timeBootMs, float rollRad, float pitchRad,
                           float yawRad) {
-  TMavMessage msg = StartGimbalFrame(kMsgAttitude, 28, seq);
+  TMavMessage msg = StartGimbalFrame(kMavAttitude, seq);
   WriteUInt32(msg, kPayload + 0, timeBootMs);
   WriteFloat(msg, kPayload + 4, rollRad);
   WriteFloat(msg, kPayload + 8, pitchRad);
@@ -121,7 +114,7 @@ TMavMessage BuildAttitude(uint8_t seq, uint32_t timeBootMs, float rollRad, float
 }
 
 TMavMessage BuildVendorStatus(uint8_t seq, uint32_t timeBootMs) {
-  TMavMessage msg = StartGimbalFrame(kMsgVendorStatus, 8, seq);
+  TMavMessage msg = StartGimbalFrame(kMavGimbalStatus, seq);
   WriteUInt32(msg, kPayload + 0, timeBootMs);
   WriteUInt16(msg, kPayload + 4, 0);  // fault flags: none
   msg.Bytes[kPayload + 6] = 2;        // state: stabilising
@@ -130,7 +123,7 @@ TMavMessage BuildVendorStatus(uint8_t seq, uint32_t timeBootMs) {
 }
 
 TMavMessage BuildDiagnosticReport(uint8_t seq, uint32_t timeBootMs) {
-  TMavMessage msg = StartGimbalFrame(kMsgGimbalService, kServicePayloadLen, seq);
+  TMavMessage msg = StartGimbalFrame(kMavGimbalService, seq);
   msg.Bytes[kPayload] = kDiagnosticReport;
   WriteUInt32(msg, kPayload + 1, timeBootMs);
   WriteUInt16(msg, kPayload + 5, 1000);  // control loop period, microseconds
@@ -139,7 +132,7 @@ TMavMessage BuildDiagnosticReport(uint8_t seq, uint32_t timeBootMs) {
 }
 
 bool ReadGimbalControl(const TMavMessage& msg, GimbalControl& control) {
-  if (!msg.Valid || msg.MsgId != kMsgGimbalControl) return false;
+  if (!msg.Valid || msg.MsgId != kMavGimbalControl.id) return false;
   control.pan = ReadUInt16(msg, kPayload + 14);
   control.tilt = ReadUInt16(msg, kPayload + 16);
   control.panMode = ReadUInt16(msg, kPayload + 20);
@@ -148,6 +141,6 @@ bool ReadGimbalControl(const TMavMessage& msg, GimbalControl& control) {
 }
 
 int ReadServiceCommand(const TMavMessage& msg) {
-  if (!msg.Valid || msg.MsgId != kMsgGimbalService) return -1;
+  if (!msg.Valid || msg.MsgId != kMavGimbalService.id) return -1;
   return ReadUInt16(msg, kPayload) & 0xFF;
 }

@@ -9,18 +9,7 @@
 #include <string>
 
 #include "mav_def.h"
-
-constexpr uint8_t kGimbalSysId = 1;
-constexpr uint8_t kGimbalCompId = 154;  // MAV_COMP_ID_GIMBAL
-
-constexpr uint32_t kMsgHeartbeat = 0;
-constexpr uint32_t kMsgAttitude = 30;
-constexpr uint32_t kMsgMountOrientation = 265;
-constexpr uint32_t kMsgVendorStatus = 4007;
-constexpr uint32_t kMsgGimbalControl = 5000;
-constexpr uint32_t kMsgGimbalService = 5002;
-
-constexpr int kServicePayloadLen = 50;
+#include "mav_messages.h"
 
 // Gimbal message types: payload byte 0 of a service message from the gimbal.
 constexpr uint8_t kTemperatureReport = 5;

@@ -29,7 +29,7 @@ constexpr size_t kQueueLimit = 2048;  // beyond this periodic messages are skipp
 constexpr double kPi = 3.14159265358979323846;
 
 std::vector<uint8_t> WireBytes(const TMavMessage& frame) {
-  return {frame.Bytes.begin(), frame.Bytes.begin() + FrameSize(frame, kMavHeaderLen)};
+  return {frame.Bytes.begin(), frame.Bytes.begin() + FrameSize(frame)};
 }
 
 int64_t SteadyUs() {
@@ -332,7 +332,7 @@ void GimbalSim::OnCommand(uint8_t code, int64_t nowUs) {
 
 void GimbalSim::LogFrame(const TMavMessage& frame, int64_t nowUs) {
   if (log_ == nullptr) return;
-  const std::string row = CsvRow(kMavHeaderLen, frame, static_cast<uint64_t>(nowUs / kMsUs));
+  const std::string row = CsvRow(frame, static_cast<uint64_t>(nowUs / kMsUs));
   std::fputs(row.c_str(), log_);
   std::fputc('\n', log_);
   std::fflush(log_);

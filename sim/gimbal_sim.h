@@ -18,6 +18,10 @@
 #include "service_script.h"
 #include "sim_options.h"
 
+// The receive log's header has the index columns 00 to 79, as gimcal's
+// recording does, so the two files can be read side by side.
+constexpr int kReceiveLogLastIndex = 79;
+
 class GimbalSim {
  public:
   // lineFd: the pseudo-terminal master, non-blocking. log: open for appending,

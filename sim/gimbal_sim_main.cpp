@@ -36,7 +36,7 @@ std::FILE* OpenLog(const std::string& path, std::string& error) {
   struct stat st {};
   if (::fstat(::fileno(log), &st) == 0 && st.st_size == 0) {
     CsvLines header;
-    CsvHeader(header, kGimcalCsvLastIndex);
+    CsvHeader(header, kReceiveLogLastIndex);
     std::fprintf(log, "%s\n", header.front().c_str());
     std::fflush(log);
   }

@@ -1,10 +1,8 @@
 #include "service_script.h"
 
-namespace {
+#include "gimbal_frames.h"
 
-constexpr uint8_t kProgress = 14;
-constexpr uint8_t kResult = 15;
-constexpr uint8_t kInfo = 254;
+namespace {
 
 const char* const kFirmwareLine = "Main controller FW 2.4.1 build 0417";
 
@@ -52,11 +50,12 @@ ServiceAction JobAction(const Job& job) {
   action.job = job.name;
   action.busyMs = job.durationMs;
   action.motorTest = job.motorTest;
-  action.replies.push_back({20, ReplyKind::kText, kProgress, 0, job.started});
+  action.replies.push_back({20, ReplyKind::kText, kProgressText, 0, job.started});
   if (job.halfway != nullptr) {
-    action.replies.push_back({job.durationMs / 2, ReplyKind::kText, kProgress, 50, job.halfway});
+    action.replies.push_back(
+        {job.durationMs / 2, ReplyKind::kText, kProgressText, 50, job.halfway});
   }
-  action.replies.push_back({job.durationMs, ReplyKind::kText, kResult, 100, job.done});
+  action.replies.push_back({job.durationMs, ReplyKind::kText, kResultText, 100, job.done});
   return action;
 }
 
@@ -70,11 +69,11 @@ ServiceAction ServiceScript(uint8_t code) {
       return action;
     case kCodeVersions:
       action.replies = {
-          {10, ReplyKind::kText, kInfo, 0, kFirmwareLine},
-          {30, ReplyKind::kText, kInfo, 0, "Motor driver FW 1.9.3"},
-          {50, ReplyKind::kText, kInfo, 0, "IMU FW 3.0.2, sensor rev B"},
-          {70, ReplyKind::kText, kInfo, 0, "Bootloader 1.2.0"},
-          {90, ReplyKind::kText, kInfo, 0, "Hardware rev C2, serial SIM-00154"},
+          {10, ReplyKind::kText, kInfoText, 0, kFirmwareLine},
+          {30, ReplyKind::kText, kInfoText, 0, "Motor driver FW 1.9.3"},
+          {50, ReplyKind::kText, kInfoText, 0, "IMU FW 3.0.2, sensor rev B"},
+          {70, ReplyKind::kText, kInfoText, 0, "Bootloader 1.2.0"},
+          {90, ReplyKind::kText, kInfoText, 0, "Hardware rev C2, serial SIM-00154"},
       };
       return action;
     case kCodeReboot:

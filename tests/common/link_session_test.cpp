@@ -26,7 +26,7 @@ std::vector<uint8_t> Frame(uint32_t msgId, std::vector<uint8_t> payload) {
   msg.Bytes[8] = (msgId >> 8) & 0xFF;
   msg.Bytes[9] = (msgId >> 16) & 0xFF;
   for (size_t i = 0; i < payload.size(); ++i) msg.Bytes[10 + i] = payload[i];
-  FinishFrame(msg, kMavHeaderLen, GetCrcExtra(static_cast<int32_t>(msgId)));
+  FinishFrame(msg, GetCrcExtra(static_cast<int32_t>(msgId)));
   return WireBytes(msg);
 }
 
@@ -221,7 +221,7 @@ class LinkSessionTest : public QObject {
     auto build = [](TMavMessage& msg, uint8_t seq) {
       StartFrame(msg, 1);
       msg.Bytes[4] = seq;
-      FinishFrame(msg, kMavHeaderLen, 50);
+      FinishFrame(msg, 50);
     };
     QVERIFY(!session_->SendBuilt(build));
     QCOMPARE(session_->link().SeqNo, 0);

@@ -5,28 +5,35 @@
 
 #include <cstring>
 
+#include "frame_decoder.h"
+#include "frame_encoder.h"
+
 namespace {
 
-void PutFloat(TMavMessage& msg, int pos, float value) {
-  std::memcpy(&msg.Bytes[pos], &value, sizeof value);
+void PutFloat(TMavMessage& msg, int payloadOffset, float value) {
+  std::memcpy(&msg.Bytes[kMavHeaderLen + payloadOffset], &value, sizeof value);
 }
 
+// As received: a sender that trims trailing zeros sends a shorter payload.
 TMavMessage MountOrientation(uint32_t bootMs, float roll, float pitch, float yaw, float yawAbs,
-                             uint8_t payloadLen = 20) {
+                             uint8_t payloadLen = kMavMountOrientation.payloadLen) {
   TMavMessage msg;
+  StartFrame(msg, kMavMountOrientation, 0, kMavCompIdGimbal);
+  std::memcpy(&msg.Bytes[kMavHeaderLen], &bootMs, sizeof bootMs);
+  PutFloat(msg, 4, roll);
+  PutFloat(msg, 8, pitch);
+  PutFloat(msg, 12, yaw);
+  PutFloat(msg, 16, yawAbs);
   msg.Len = payloadLen;
   msg.Bytes[1] = payloadLen;
-  std::memcpy(&msg.Bytes[10], &bootMs, sizeof bootMs);
-  PutFloat(msg, 14, roll);
-  PutFloat(msg, 18, pitch);
-  PutFloat(msg, 22, yaw);
-  PutFloat(msg, 26, yawAbs);
+  FinishFrame(msg);
+  ValidateReceivedFrame(msg);
   return msg;
 }
 
 TEST(DecodeMountOrientation, ReadsEveryField) {
   TAttitude a;
-  DecodeMountOrientation(MountOrientation(3723004, 0.1234f, 12.3456f, -7.5f, 181.25f), 10, a);
+  DecodeMountOrientation(MountOrientation(3723004, 0.1234f, 12.3456f, -7.5f, 181.25f), a);
   EXPECT_DOUBLE_EQ(a.BootTime, 3723004 / 86400000.0);
   EXPECT_FLOAT_EQ(a.Roll, 0.1234f);
   EXPECT_FLOAT_EQ(a.Pitch, 12.3456f);
@@ -38,7 +45,7 @@ TEST(DecodeMountOrientation, FieldsBeyondATrimmedPayloadAreZero) {
   // 12 payload bytes: the sender trimmed yaw and yaw_absolute; stale bytes
   // behind the payload must not show up as values.
   TAttitude a;
-  DecodeMountOrientation(MountOrientation(1000, 1.5f, 2.5f, 99.0f, 98.0f, 12), 10, a);
+  DecodeMountOrientation(MountOrientation(1000, 1.5f, 2.5f, 99.0f, 98.0f, 12), a);
   EXPECT_FLOAT_EQ(a.Roll, 1.5f);
   EXPECT_FLOAT_EQ(a.Pitch, 2.5f);
   EXPECT_EQ(a.Yaw, 0.0f);
@@ -54,7 +61,7 @@ class BootTime : public ::testing::TestWithParam<BootTimeCase> {};
 
 TEST_P(BootTime, ShowsTheTimeOfDay) {
   TAttitude a;
-  DecodeMountOrientation(MountOrientation(GetParam().ms, 0, 0, 0, 0), 10, a);
+  DecodeMountOrientation(MountOrientation(GetParam().ms, 0, 0, 0, 0), a);
   EXPECT_EQ(BootTimeText(a.BootTime), GetParam().text);
 }
 

@@ -6,21 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "frame_bytes.h"
 #include "frame_decoder.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes Wire(const TMavMessage& msg) {
-  return Bytes(msg.Bytes.begin(), msg.Bytes.begin() + msg.Len + kMavHeaderLen + 2);
-}
-
 TEST(BuildFCHeartbeatFrame, IsAPx4HexarotorInStandby) {
   TMavMessage msg;
   BuildFCHeartbeatFrame(msg, 0);
-  EXPECT_EQ(Wire(msg), (Bytes{0xFD, 0x09, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00,
-                              0x00, 0x04, 0x03, 0x0D, 0x0C, 0x1D, 0x03, 0x03, 0x4E, 0x84}));
+  EXPECT_EQ(WireBytes(msg), (Bytes{0xFD, 0x09, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00,
+                                   0x00, 0x04, 0x03, 0x0D, 0x0C, 0x1D, 0x03, 0x03, 0x4E, 0x84}));
 }
 
 TEST(BuildFCHeartbeatFrame, DiffersOnlyInSequenceAndChecksum) {
@@ -28,8 +25,8 @@ TEST(BuildFCHeartbeatFrame, DiffersOnlyInSequenceAndChecksum) {
   TMavMessage later;
   BuildFCHeartbeatFrame(first, 0);
   BuildFCHeartbeatFrame(later, 200);
-  Bytes a = Wire(first);
-  Bytes b = Wire(later);
+  Bytes a = WireBytes(first);
+  Bytes b = WireBytes(later);
   EXPECT_EQ(b[4], 200);
   // A receiver must accept it: the checksum covers the new sequence number.
   TMavMessage received = later;
@@ -47,7 +44,7 @@ TEST(BuildGimbalControlFrame, CentredFollowModeMatchesTheWireBytes) {
   expected.insert(expected.end(), 14, 0x00);
   expected.insert(expected.end(), {0x00, 0x08, 0x84, 0x03, 0x00, 0x08, 0x3E, 0x03, 0x34, 0x08, 0x00,
                                    0x08, 0xC0, 0xA3});
-  EXPECT_EQ(Wire(msg), expected);
+  EXPECT_EQ(WireBytes(msg), expected);
 }
 
 struct ControlCase {
@@ -71,7 +68,7 @@ TEST_P(GimbalControlSlots, CarryTheControls) {
   TMavMessage received = msg;
   ValidateReceivedFrame(received);
   EXPECT_TRUE(received.Valid);
-  EXPECT_EQ(received.MsgId, kMsgIdGimbalControl);
+  EXPECT_EQ(received.MsgId, kMavGimbalControl.id);
 }
 
 INSTANTIATE_TEST_SUITE_P(

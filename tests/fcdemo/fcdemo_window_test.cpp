@@ -34,7 +34,7 @@
 namespace {
 
 std::vector<uint8_t> Wire(const TMavMessage& msg) {
-  return {msg.Bytes.begin(), msg.Bytes.begin() + FrameSize(msg, kMavHeaderLen)};
+  return {msg.Bytes.begin(), msg.Bytes.begin() + FrameSize(msg)};
 }
 
 // A frame as the gimbal sends it.
@@ -49,7 +49,7 @@ std::vector<uint8_t> MountOrientationFrame(uint32_t bootMs, float roll, float pi
   std::memcpy(&msg.Bytes[14], &roll, 4);
   std::memcpy(&msg.Bytes[18], &pitch, 4);
   std::memcpy(&msg.Bytes[22], &yaw, 4);
-  FinishFrame(msg, kMavHeaderLen, GetCrcExtra(265));
+  FinishFrame(msg, GetCrcExtra(265));
   return Wire(msg);
 }
 
@@ -357,14 +357,14 @@ void FcdemoWindowTest::line_carriesHeartbeatAndControlFrames() {
     const TMavMessage& frame = frames[i];
     // One sequence counter for both messages, stepped once per frame sent.
     QCOMPARE(int(frame.Bytes[4]), int(i));
-    if (frame.MsgId == kMsgIdHeartbeat) {
+    if (frame.MsgId == kMavHeartbeat.id) {
       TMavMessage expected;
       BuildFCHeartbeatFrame(expected, static_cast<uint8_t>(i));
       QCOMPARE(Wire(frame), Wire(expected));
       ++heartbeats;
       continue;
     }
-    QCOMPARE(frame.MsgId, kMsgIdGimbalControl);
+    QCOMPARE(frame.MsgId, kMavGimbalControl.id);
     QCOMPARE(frame.Len, uint16_t(26));
     QList<int> slotValues;
     for (int k = 7; k <= 12; ++k) slotValues << ReadUInt16(frame, kMavHeaderLen + 2 * k);
@@ -374,7 +374,7 @@ void FcdemoWindowTest::line_carriesHeartbeatAndControlFrames() {
     QCOMPARE(slotValues, expected);
   }
   QCOMPARE(heartbeats, 1);
-  QCOMPARE(frames[0].MsgId, kMsgIdGimbalControl);
+  QCOMPARE(frames[0].MsgId, kMavGimbalControl.id);
   QCOMPARE(int(frames.size()), form()->link().MsgsSent);
 }
 

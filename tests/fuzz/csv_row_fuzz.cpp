@@ -17,10 +17,10 @@ namespace {
 
 // The calls under test, in one place.
 std::string RowOf(const TMavMessage& msg, uint64_t elapsedMs) {
-  return CsvRow(kMavHeaderLen, msg, elapsedMs);
+  return CsvRow(msg, elapsedMs);
 }
 void AddRow(CsvLines& list, const TMavMessage& msg, uint64_t startTicks, uint64_t nowTicks) {
-  CsvAddRow(list, kMavHeaderLen, msg, startTicks, nowTicks);
+  CsvAddRow(list, msg, startTicks, nowTicks);
 }
 
 int HexValue(char c) {

@@ -102,14 +102,14 @@ void CheckDispatch(const TMavMessage& msg, const Payload& p) {
     FUZZ_CHECK(display.calls.empty());
     return;
   }
-  if (msg.MsgId == kMountOrientationMsgId) {
+  if (msg.MsgId == kMavMountOrientation.id) {
     FUZZ_CHECK(display.calls.size() == 1 && display.calls[0].kind == Call::kOrientation);
     const Call& c = display.calls[0];
     FUZZ_CHECK(c.timeBootMs == p.U32(0));
     for (int i = 0; i < 3; ++i) FUZZ_CHECK(FloatBits(c.angles[i]) == p.U32(4 + 4 * i));
     return;
   }
-  if (msg.MsgId != kGimbalServiceMsgId) {
+  if (msg.MsgId != kMavGimbalService.id) {
     FUZZ_CHECK(display.calls.size() == 1 && display.calls[0].text == UnknownMessageLine(msg.MsgId));
     return;
   }

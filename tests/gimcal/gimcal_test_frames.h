@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -10,17 +11,14 @@
 #include "frame_encoder.h"
 #include "mav_def.h"
 
+// The payload may be shorter than the message's (a trimmed one) or of an id
+// the tools do not list; the checksum is the one the receiver looks up.
 inline TMavMessage MakeFrame(uint32_t msgId, const std::vector<uint8_t>& payload, uint8_t seq = 0) {
+  const uint8_t compId = 1;
   TMavMessage msg;
-  StartFrame(msg, static_cast<uint8_t>(payload.size()));
-  msg.Bytes[4] = seq;
-  msg.Bytes[6] = 1;  // the gimbal's component
-  msg.Bytes[7] = static_cast<uint8_t>(msgId & 0xFF);
-  msg.Bytes[8] = static_cast<uint8_t>((msgId >> 8) & 0xFF);
-  msg.Bytes[9] = static_cast<uint8_t>((msgId >> 16) & 0xFF);
-  msg.MsgId = msgId;
-  for (size_t i = 0; i < payload.size(); ++i) msg.Bytes[kMavHeaderLen + i] = payload[i];
-  FinishFrame(msg, kMavHeaderLen, GetCrcExtra(static_cast<int32_t>(msgId)));
+  StartFrame(msg, MavMessageSpec{msgId, static_cast<uint8_t>(payload.size()), 0}, seq, compId);
+  std::copy(payload.begin(), payload.end(), msg.Bytes.begin() + kMavHeaderLen);
+  FinishFrame(msg);
   return msg;
 }
 

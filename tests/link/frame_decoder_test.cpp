@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "frame_bytes.h"
 #include "frame_encoder.h"
 #include "pty_pair.h"
 #include "serial_port.h"
@@ -17,12 +18,6 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes Concat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes& part : parts) out.insert(out.end(), part.begin(), part.end());
-  return out;
-}
 
 struct FrameFields {
   uint32_t msgId;
@@ -35,18 +30,15 @@ struct FrameFields {
 };
 
 Bytes Frame(const FrameFields& fields) {
+  // Any id with any CRC_EXTRA, listed or not: the sender may disagree with us.
+  const MavMessageSpec message{fields.msgId, static_cast<uint8_t>(fields.payload.size()),
+                               fields.crcExtra};
   TMavMessage msg;
-  StartFrame(msg, static_cast<uint8_t>(fields.payload.size()));
+  StartFrame(msg, message, fields.seq, fields.compId, fields.sysId);
   msg.Bytes[2] = fields.incompatFlags;
-  msg.Bytes[4] = fields.seq;
-  msg.Bytes[5] = fields.sysId;
-  msg.Bytes[6] = fields.compId;
-  msg.Bytes[7] = static_cast<uint8_t>(fields.msgId);
-  msg.Bytes[8] = static_cast<uint8_t>(fields.msgId >> 8);
-  msg.Bytes[9] = static_cast<uint8_t>(fields.msgId >> 16);
   std::copy(fields.payload.begin(), fields.payload.end(), msg.Bytes.begin() + kMavHeaderLen);
-  FinishFrame(msg, kMavHeaderLen, fields.crcExtra);
-  return Bytes(msg.Bytes.begin(), msg.Bytes.begin() + FrameSize(msg, kMavHeaderLen));
+  FinishFrame(msg, message.crcExtra);
+  return WireBytes(msg);
 }
 
 // MOUNT_ORIENTATION (265): boot time, then roll, pitch, yaw as floats.

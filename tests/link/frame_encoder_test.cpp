@@ -8,15 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "frame_bytes.h"
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes Concat(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes& part : parts) out.insert(out.end(), part.begin(), part.end());
-  return out;
-}
 
 Bytes Zeros(size_t n) {
   return Bytes(n, 0);
@@ -48,13 +44,13 @@ TEST_P(BuiltFrames, MatchTheWireBytes) {
   StartFrame(msg, c.payloadLen);
   for (const auto& [pos, value] : c.bytes) msg.Bytes[pos] = value;
   for (const auto& [pos, value] : c.words) WriteUInt16(msg, pos, value);
-  FinishFrame(msg, kMavHeaderLen, c.crcExtra);
+  FinishFrame(msg, c.crcExtra);
 
   EXPECT_TRUE(msg.Valid);
   EXPECT_EQ(msg.Len, c.payloadLen);
   EXPECT_EQ(msg.SysId, 1);
-  ASSERT_EQ(FrameSize(msg, kMavHeaderLen), static_cast<int>(c.wire.size()));
-  EXPECT_EQ(Bytes(msg.Bytes.begin(), msg.Bytes.begin() + FrameSize(msg, kMavHeaderLen)), c.wire);
+  ASSERT_EQ(FrameSize(msg), static_cast<int>(c.wire.size()));
+  EXPECT_EQ(WireBytes(msg), c.wire);
 }
 
 // fcdemo: heartbeat as a PX4 hexarotor; gimbal control message 5000 with
@@ -138,6 +134,80 @@ TEST(StartFrame, ForgetsWhatTheRecordHeld) {
   EXPECT_EQ(Bytes(msg.Bytes.begin(), msg.Bytes.end()), expected);
 }
 
+// A message of the catalogue gets the header and the checksum that a builder
+// writing them by hand gives it.
+struct CatalogueCase {
+  std::string name;
+  MavMessageSpec message;
+  uint8_t seq;
+  uint8_t compId;
+  uint8_t sysId;
+};
+
+void PrintTo(const CatalogueCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class CatalogueFrames : public ::testing::TestWithParam<CatalogueCase> {};
+
+TEST_P(CatalogueFrames, MatchAFrameBuiltByHand) {
+  const CatalogueCase& c = GetParam();
+  TMavMessage byHand;
+  StartFrame(byHand, c.message.payloadLen);
+  byHand.Bytes[4] = c.seq;
+  byHand.Bytes[5] = c.sysId;
+  byHand.Bytes[6] = c.compId;
+  byHand.Bytes[7] = static_cast<uint8_t>(c.message.id);
+  byHand.Bytes[8] = static_cast<uint8_t>(c.message.id >> 8);
+  byHand.Bytes[9] = static_cast<uint8_t>(c.message.id >> 16);
+  byHand.Bytes[10] = 0x5A;
+  FinishFrame(byHand, c.message.crcExtra);
+
+  TMavMessage msg;
+  msg.Bytes.fill(0xAB);
+  StartFrame(msg, c.message, c.seq, c.compId, c.sysId);
+  msg.Bytes[10] = 0x5A;
+  FinishFrame(msg);
+
+  EXPECT_EQ(WireBytes(msg), WireBytes(byHand));
+  EXPECT_TRUE(msg.Valid);
+  EXPECT_EQ(msg.Len, c.message.payloadLen);
+  EXPECT_EQ(msg.MsgId, c.message.id);
+  EXPECT_EQ(msg.SysId, c.sysId);
+  EXPECT_EQ(msg.CompId, c.compId);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, CatalogueFrames,
+    ::testing::Values(CatalogueCase{"heartbeat_defaults", kMavHeartbeat, 0, 0, kMavSysId},
+                      CatalogueCase{"control_as_autopilot", kMavGimbalControl, 5,
+                                    kMavCompIdAutopilot, kMavSysId},
+                      CatalogueCase{"service_seq255", kMavGimbalService, 255, 0, kMavSysId},
+                      CatalogueCase{"orientation_from_gimbal", kMavMountOrientation, 9,
+                                    kMavCompIdGimbal, kMavSysId},
+                      CatalogueCase{"other_system", kMavGimbalStatus, 1, 2, 42}),
+    [](const ::testing::TestParamInfo<CatalogueCase>& info) { return info.param.name; });
+
+TEST(StartFrame, WritesAllThreeMessageIdBytes) {
+  // No message of ours needs byte 9, but the header takes 24-bit ids.
+  constexpr MavMessageSpec kWide{0x012345, 1, 0};
+  TMavMessage msg;
+  StartFrame(msg, kWide, 0);
+  EXPECT_EQ(msg.Bytes[7], 0x45);
+  EXPECT_EQ(msg.Bytes[8], 0x23);
+  EXPECT_EQ(msg.Bytes[9], 0x01);
+  EXPECT_EQ(msg.MsgId, 0x012345u);
+}
+
+TEST(FinishFrame, TakesTheCrcExtraOfTheRecordsMessage) {
+  TMavMessage msg;
+  StartFrame(msg, kMavMountOrientation, 3);
+  TMavMessage expected = msg;
+  FinishFrame(msg);
+  FinishFrame(expected, 26);
+  EXPECT_EQ(WireBytes(msg), WireBytes(expected));
+}
+
 // A port that takes the frame and reports whatever count the case asks for.
 struct ReportingPort {
   int report = 0;
@@ -165,11 +235,11 @@ class SendFrameCounts : public ::testing::TestWithParam<SendCase> {};
 TEST_P(SendFrameCounts, OnlyMoreThanTheHeaderCountsAsSent) {
   TMavMessage msg;
   StartFrame(msg, 9);
-  FinishFrame(msg, kMavHeaderLen, 50);
+  FinishFrame(msg, 50);
   ReportingPort port{GetParam().reported};
   int32_t msgsSent = 41;
 
-  EXPECT_EQ(SendFrame(msg, kMavHeaderLen, port, msgsSent), GetParam().sent);
+  EXPECT_EQ(SendFrame(msg, port, msgsSent), GetParam().sent);
 
   EXPECT_EQ(msgsSent, GetParam().sent ? 42 : 41);
   ASSERT_EQ(port.calls, 1);
@@ -188,7 +258,7 @@ TEST(SendFrame, RefusesAnUnfinishedFrame) {
   ReportingPort port{21};
   uint64_t msgsSent = 0;
 
-  EXPECT_FALSE(SendFrame(msg, kMavHeaderLen, port, msgsSent));
+  EXPECT_FALSE(SendFrame(msg, port, msgsSent));
   EXPECT_EQ(port.calls, 0);
   EXPECT_EQ(msgsSent, 0u);
 }

@@ -15,6 +15,10 @@
 
 namespace {
 
+// The two tools' header widths.
+constexpr int kNarrowLastIndex = 50;
+constexpr int kWideLastIndex = 79;
+
 class CsvFromSpool : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(scratch_.ok()); }
@@ -40,10 +44,10 @@ TEST_F(CsvFromSpool, IsByteForByteTheInMemoryRecording) {
       {3'600'000'299, MakeFrame(265, 0, 7)}, {3'600'000'300, MakeFrame(265, 255, 8)}};
 
   CsvLines list;
-  CsvHeader(list, kGimcalCsvLastIndex, "Zeit");
+  CsvHeader(list, kWideLastIndex, "Zeit");
   const uint64_t startTicks = monoStartUs / 1000;
   for (const Arrival& a : arrivals) {
-    CsvAddRow(list, kMavHeaderLen, a.msg, startTicks, (monoStartUs + a.afterUs) / 1000);
+    CsvAddRow(list, a.msg, startTicks, (monoStartUs + a.afterUs) / 1000);
   }
   ASSERT_TRUE(WriteLinesToFile(scratch_.File("memory.csv"), list).ok);
 
@@ -56,7 +60,7 @@ TEST_F(CsvFromSpool, IsByteForByteTheInMemoryRecording) {
   }
   writer.Close();
   CsvExportOptions options;
-  options.lastIndex = kGimcalCsvLastIndex;
+  options.lastIndex = kWideLastIndex;
   options.timeWord = "Zeit";
   options.originStampUs =
       ParseSpoolFileName(std::filesystem::path(writer.path()).filename())->startStampUs;
@@ -100,7 +104,7 @@ TEST_F(CsvFromSpool, CancelledOrFailedSaveKeepsTheOlderFileAndLeavesNoTemporary)
   Put(target, "older recording\n");
   ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
   CsvExportOptions options;
-  options.lastIndex = kFcdemoCsvLastIndex;
+  options.lastIndex = kNarrowLastIndex;
 
   int calls = 0;
   CsvExportResult result =
@@ -169,11 +173,11 @@ TEST_F(CsvFromSpool, TheTlogItselfIsSavedAsAnExactCopy) {
 // A CSV recording read back gives the frames and times it was made from.
 TEST_F(CsvFromSpool, CsvReaderReadsBackWhatWasWritten) {
   CsvLines list;
-  CsvHeader(list, kFcdemoCsvLastIndex);
+  CsvHeader(list, kNarrowLastIndex);
   const std::vector<TMavMessage> frames = {MakeFrame(265, 20, 1), MakeFrame(0, 9, 2),
                                            MakeFrame(265, 255, 3)};
   for (size_t i = 0; i < frames.size(); ++i) {
-    CsvAddRow(list, kMavHeaderLen, frames[i], 100, 100 + 1234 * i);
+    CsvAddRow(list, frames[i], 100, 100 + 1234 * i);
   }
   ASSERT_TRUE(WriteLinesToFile(scratch_.File("rec.csv"), list).ok);
   size_t row = 0;

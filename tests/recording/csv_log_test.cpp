@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "scratch_dir.h"
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -42,11 +44,12 @@ TEST_P(Header, ReplacesTheListWithOneLine) {
 INSTANTIATE_TEST_SUITE_P(
     Tools, Header,
     ::testing::Values(
-        HeaderCase{kFcdemoCsvLastIndex, "Time",
+        // fcdemo's and gimcal's widths.
+        HeaderCase{50, "Time",
                    "Time;00;01;02;03;04;05;06;07;08;09;10;11;12;13;14;15;16;17;18;19;20;21;22;23;"
                    "24;25;26;27;28;29;30;31;32;33;34;35;36;37;38;39;40;41;42;43;44;45;46;47;48;"
                    "49;50"},
-        HeaderCase{kGimcalCsvLastIndex, "Time",
+        HeaderCase{79, "Time",
                    "Time;00;01;02;03;04;05;06;07;08;09;10;11;12;13;14;15;16;17;18;19;20;21;22;23;"
                    "24;25;26;27;28;29;30;31;32;33;34;35;36;37;38;39;40;41;42;43;44;45;46;47;48;"
                    "49;50;51;52;53;54;55;56;57;58;59;60;61;62;63;64;65;66;67;68;69;70;71;72;73;"
@@ -81,8 +84,7 @@ class Row : public ::testing::TestWithParam<RowCase> {};
 
 TEST_P(Row, HoldsSecondsThenTheFrameBytes) {
   CsvLines list = {"header"};
-  CsvAddRow(list, kMavHeaderLen, Received(GetParam().wire), GetParam().startTicks,
-            GetParam().nowTicks);
+  CsvAddRow(list, Received(GetParam().wire), GetParam().startTicks, GetParam().nowTicks);
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[0], "header");
   EXPECT_EQ(list[1], GetParam().row);
@@ -129,7 +131,7 @@ TEST(Row, LongestFrameHasTwoHundredSixtySevenByteFields) {
   wire[1] = 0xFF;
   wire[266] = 0x3E;
   CsvLines list;
-  CsvAddRow(list, kMavHeaderLen, Received(wire), 0, 7);
+  CsvAddRow(list, Received(wire), 0, 7);
   const std::vector<std::string> fields = Fields(list.at(0));
   ASSERT_EQ(fields.size(), 1u + 267u);
   EXPECT_EQ(fields[0], "0.007");
@@ -138,14 +140,13 @@ TEST(Row, LongestFrameHasTwoHundredSixtySevenByteFields) {
   EXPECT_EQ(fields.back(), "3E");
 }
 
-class ScratchDir : public ::testing::Test {
+// Files written into a fresh folder of their own.
+class SavedFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/k75-csv-XXXXXX";
-    ASSERT_NE(::mkdtemp(name), nullptr);
-    dir_ = name;
+    ASSERT_TRUE(scratch_.ok());
+    dir_ = scratch_.path;
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
 
   std::set<std::string> Entries() const {
     std::set<std::string> names;
@@ -164,10 +165,11 @@ class ScratchDir : public ::testing::Test {
     std::ofstream(path, std::ios::binary) << text;
   }
 
+  ScratchDir scratch_{"k75-csv"};
   std::string dir_;
 };
 
-TEST_F(ScratchDir, WritesEachLineEndedByLineFeed) {
+TEST_F(SavedFile, WritesEachLineEndedByLineFeed) {
   const std::string path = dir_ + "/FDmessages_20250311_142501.csv";
   const SaveResult result = WriteLinesToFile(path, {"Time;00;01", "0.250;FD;00", "1.500;FD;09"});
   EXPECT_TRUE(result.ok) << result.error;
@@ -175,14 +177,14 @@ TEST_F(ScratchDir, WritesEachLineEndedByLineFeed) {
   EXPECT_EQ(Entries(), std::set<std::string>{"FDmessages_20250311_142501.csv"});
 }
 
-TEST_F(ScratchDir, ReplacesAnOlderFile) {
+TEST_F(SavedFile, ReplacesAnOlderFile) {
   const std::string path = dir_ + "/log.csv";
   Put(path, "an older and longer recording\nwith more lines\n");
   ASSERT_TRUE(WriteLinesToFile(path, {"Time;00"}).ok);
   EXPECT_EQ(Contents(path), "Time;00\n");
 }
 
-TEST_F(ScratchDir, FileGetsTheModeOfAPlainCreate) {
+TEST_F(SavedFile, FileGetsTheModeOfAPlainCreate) {
   const mode_t old = ::umask(022);
   const std::string path = dir_ + "/log.csv";
   const SaveResult result = WriteLinesToFile(path, {"Time;00"});
@@ -193,7 +195,7 @@ TEST_F(ScratchDir, FileGetsTheModeOfAPlainCreate) {
   EXPECT_EQ(info.st_mode & 0777, 0644u);
 }
 
-TEST_F(ScratchDir, ReplacedFileKeepsItsMode) {
+TEST_F(SavedFile, ReplacedFileKeepsItsMode) {
   const std::string path = dir_ + "/log.csv";
   Put(path, "older\n");
   ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
@@ -213,7 +215,7 @@ void PrintTo(const FailedWriteCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class FailedWrite : public ScratchDir, public ::testing::WithParamInterface<FailedWriteCase> {};
+class FailedWrite : public SavedFile, public ::testing::WithParamInterface<FailedWriteCase> {};
 
 TEST_P(FailedWrite, SaysWhyAndLeavesNothingBehind) {
   ASSERT_EQ(::mkdir((dir_ + "/existing_dir").c_str(), 0755), 0);
@@ -255,7 +257,7 @@ class FileSizeLimit {
   sighandler_t oldHandler_;
 };
 
-TEST_F(ScratchDir, WriteFailingHalfwayKeepsTheOlderFile) {
+TEST_F(SavedFile, WriteFailingHalfwayKeepsTheOlderFile) {
   const std::string path = dir_ + "/log.csv";
   const std::string older = "Time;00\n0.250;FD;00\n";
   Put(path, older);

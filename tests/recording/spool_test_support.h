@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "frame_bytes.h"
 #include "frame_encoder.h"
 #include "mav_def.h"
 #include "recording_clock.h"
@@ -19,22 +20,15 @@ using Bytes = std::vector<uint8_t>;
 // A valid MAVLink 2 frame of the given message with a payload made from seed.
 inline TMavMessage MakeFrame(uint32_t msgId, uint8_t payloadLen, uint8_t seed, uint8_t seq = 0) {
   TMavMessage msg;
-  StartFrame(msg, payloadLen);
-  msg.Bytes[4] = seq;
-  msg.Bytes[7] = static_cast<uint8_t>(msgId);
-  msg.Bytes[8] = static_cast<uint8_t>(msgId >> 8);
-  msg.Bytes[9] = static_cast<uint8_t>(msgId >> 16);
-  msg.MsgId = msgId;
+  StartFrame(msg, MavMessageSpec{msgId, payloadLen, 0}, seq);
   for (int i = 0; i < payloadLen; ++i) {
     msg.Bytes[static_cast<size_t>(kMavHeaderLen + i)] = static_cast<uint8_t>(seed + i * 7);
   }
-  FinishFrame(msg, kMavHeaderLen, GetCrcExtra(static_cast<int32_t>(msgId)));
+  FinishFrame(msg);
   return msg;
 }
 
-inline Bytes Wire(const TMavMessage& msg) {
-  return {msg.Bytes.begin(), msg.Bytes.begin() + FrameSize(msg, kMavHeaderLen)};
-}
+inline Bytes Wire(const TMavMessage& msg) { return WireBytes(msg); }
 
 inline std::string Contents(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -10,16 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "scratch_dir.h"
+
 namespace {
 
-class ScratchDir : public ::testing::Test {
+// Device names made up in a fresh folder of their own.
+class DeviceFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/k75-ports-XXXXXX";
-    ASSERT_NE(::mkdtemp(name), nullptr);
-    dir_ = name;
+    ASSERT_TRUE(scratch_.ok());
+    dir_ = scratch_.path;
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
 
   std::string Touch(const std::string& name) {
     const std::string path = dir_ + "/" + name;
@@ -29,10 +30,11 @@ class ScratchDir : public ::testing::Test {
     return path;
   }
 
+  ScratchDir scratch_{"k75-ports"};
   std::string dir_;
 };
 
-TEST_F(ScratchDir, KeepsTheCandidatesOrderAndSkipsMissingOnes) {
+TEST_F(DeviceFolder, KeepsTheCandidatesOrderAndSkipsMissingOnes) {
   const std::string usb0 = Touch("ttyUSB0");
   const std::string acm0 = Touch("ttyACM0");
   const std::vector<std::string> candidates = {dir_ + "/ttyUSB1", acm0, dir_ + "/ttyAMA0", "",
@@ -40,17 +42,17 @@ TEST_F(ScratchDir, KeepsTheCandidatesOrderAndSkipsMissingOnes) {
   EXPECT_EQ(ExistingPorts(candidates), (std::vector<std::string>{acm0, usb0}));
 }
 
-TEST_F(ScratchDir, ReportsPathsAsGiven) {
+TEST_F(DeviceFolder, ReportsPathsAsGiven) {
   Touch("ttyUSB0");
   const std::string spelled = dir_ + "//./ttyUSB0";
   EXPECT_EQ(ExistingPorts({spelled}), std::vector<std::string>{spelled});
 }
 
-TEST_F(ScratchDir, NoneExisting) {
+TEST_F(DeviceFolder, NoneExisting) {
   EXPECT_TRUE(ExistingPorts({dir_ + "/ttyUSB0", dir_ + "/ttyACM1"}).empty());
 }
 
-TEST_F(ScratchDir, DanglingLinkCountsAsLsShowsIt) {
+TEST_F(DeviceFolder, DanglingLinkCountsAsLsShowsIt) {
   const std::string link = dir_ + "/ttyUSB0";
   ASSERT_EQ(::symlink((dir_ + "/gone").c_str(), link.c_str()), 0);
   EXPECT_EQ(ExistingPorts({link}), std::vector<std::string>{link});

@@ -6,21 +6,17 @@
 
 #include <vector>
 
+#include "frame_bytes.h"
 #include "frame_decoder.h"
-#include "frame_encoder.h"
 #include "gimbal_frames.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes Wire(const TMavMessage& msg) {
-  return Bytes(msg.Bytes.begin(), msg.Bytes.begin() + FrameSize(msg, kMavHeaderLen));
-}
-
 Bytes Telemetry(int i) {
-  return Wire(BuildMountOrientation(static_cast<uint8_t>(i),
-                                    {static_cast<uint32_t>(i * 20), 0.1f, -float(i), 3.0f, 3.0f}));
+  return WireBytes(BuildMountOrientation(
+      static_cast<uint8_t>(i), {static_cast<uint32_t>(i * 20), 0.1f, -float(i), 3.0f, 3.0f}));
 }
 
 FrameDecoder::Counts Decode(const Bytes& stream) {

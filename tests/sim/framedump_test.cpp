@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "csv_log.h"
+#include "frame_bytes.h"
 #include "gimbal_frames.h"
 #include "scratch_dir.h"
 #include "serial_port.h"
@@ -95,8 +96,8 @@ TEST(FramedumpOnTheSimulator, SeesTelemetryAtTheAskedRate) {
   int heartbeats = 0;
   for (const Row& row : ParseRows(run.out)) {
     if (row.seconds < 0.3 || row.seconds >= 1.3) continue;
-    if (MsgId(row) == kMsgMountOrientation) ++telemetry;
-    if (MsgId(row) == kMsgHeartbeat) ++heartbeats;
+    if (MsgId(row) == kMavMountOrientation.id) ++telemetry;
+    if (MsgId(row) == kMavHeartbeat.id) ++heartbeats;
   }
   EXPECT_GE(telemetry, 35);  // 50 in that second, give or take a loaded machine
   EXPECT_LE(telemetry, 65);
@@ -158,10 +159,6 @@ TEST(FramedumpOnTheSimulator, BusyDeviceIsReported) {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes Wire(const TMavMessage& msg) {
-  return WireBytes(msg);
-}
-
 std::string RowHex(const Bytes& frame) {
   std::string hex;
   char byte[4];
@@ -175,11 +172,11 @@ std::string RowHex(const Bytes& frame) {
 class FramedumpOnACapture : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(scratch_.path.empty());
-    heartbeat_ = Wire(BuildGimbalHeartbeat(0));
-    telemetry_ = Wire(BuildMountOrientation(1, {1000, 0.1f, -20.0f, 5.0f, 5.0f}));
-    power_ = Wire(BuildPowerReport(2, {1204, 230, -100, 3, 50}));
-    Bytes damaged = Wire(BuildInfoText(3, "Bootloader 1.2.0"));
+    ASSERT_TRUE(scratch_.ok());
+    heartbeat_ = WireBytes(BuildGimbalHeartbeat(0));
+    telemetry_ = WireBytes(BuildMountOrientation(1, {1000, 0.1f, -20.0f, 5.0f, 5.0f}));
+    power_ = WireBytes(BuildPowerReport(2, {1204, 230, -100, 3, 50}));
+    Bytes damaged = WireBytes(BuildInfoText(3, "Bootloader 1.2.0"));
     damaged[14] ^= 0x01;
     const Bytes partial(telemetry_.begin(), telemetry_.begin() + 7);
 
@@ -187,7 +184,7 @@ class FramedumpOnACapture : public testing::Test {
          {Bytes{0x00, 0x55}, heartbeat_, damaged, Bytes{0x13, 0x37}, telemetry_, power_, partial}) {
       capture_.insert(capture_.end(), part.begin(), part.end());
     }
-    path_ = scratch_.path + "/capture.bin";
+    path_ = scratch_.File("capture.bin");
     std::ofstream(path_, std::ios::binary)
         .write(reinterpret_cast<const char*>(capture_.data()),
                static_cast<std::streamsize>(capture_.size()));

@@ -8,9 +8,11 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
+#include "frame_bytes.h"
 #include "frame_decoder.h"
-#include "frame_encoder.h"
+#include "tool_frames.h"
 
 namespace {
 
@@ -21,8 +23,8 @@ constexpr int P = kMavHeaderLen;  // frame position of payload offset 0
 TMavMessage Received(const TMavMessage& built) {
   TMavMessage msg;
   msg.Bytes.fill(0xAA);
-  const int size = FrameSize(built, kMavHeaderLen);
-  std::copy(built.Bytes.begin(), built.Bytes.begin() + size, msg.Bytes.begin());
+  const std::vector<uint8_t> wire = WireBytes(built);
+  std::copy(wire.begin(), wire.end(), msg.Bytes.begin());
   ValidateReceivedFrame(msg);
   return msg;
 }
@@ -53,8 +55,8 @@ TEST_P(GimbalFrameBuilders, ArriveValidTrimmedAndReadBack) {
   ASSERT_TRUE(msg.Valid);
   EXPECT_EQ(msg.MsgId, c.msgId);
   EXPECT_EQ(msg.Len, c.payloadLen);
-  EXPECT_EQ(msg.SysId, kGimbalSysId);
-  EXPECT_EQ(msg.CompId, kGimbalCompId);
+  EXPECT_EQ(msg.SysId, kMavSysId);
+  EXPECT_EQ(msg.CompId, kMavCompIdGimbal);
   c.check(msg);
 }
 
@@ -161,29 +163,13 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const TMavMessage& m) { EXPECT_EQ(m.Bytes[P], kDiagnosticReport); }}),
     [](const testing::TestParamInfo<BuilderCase>& info) { return info.param.name; });
 
-// The gimbal control message exactly as the flight controller lays it out.
+// The tools' frames as the simulator receives them.
 TMavMessage ControlFrame(uint16_t pan, uint16_t tilt, uint16_t panMode, uint16_t tiltMode) {
-  TMavMessage msg;
-  StartFrame(msg, 26);
-  msg.Bytes[6] = 1;
-  WriteUInt16(msg, 7, 5000);
-  WriteUInt16(msg, P + 14, pan);
-  WriteUInt16(msg, P + 16, tilt);
-  WriteUInt16(msg, P + 18, 2048);
-  WriteUInt16(msg, P + 20, panMode);
-  WriteUInt16(msg, P + 22, tiltMode);
-  WriteUInt16(msg, P + 24, 2048);
-  FinishFrame(msg, kMavHeaderLen, 252);
-  return Received(msg);
+  return Received(ToolControlFrame(pan, tilt, panMode, tiltMode));
 }
 
 TMavMessage CommandFrame(uint8_t code) {
-  TMavMessage msg;
-  StartFrame(msg, 50);
-  WriteUInt16(msg, 7, 5002);
-  msg.Bytes[P] = code;
-  FinishFrame(msg, kMavHeaderLen, 224);
-  return Received(msg);
+  return Received(ToolCommandFrame(code));
 }
 
 TEST(GimbalFrameReaders, ControlMessageGivesSetPointsAndModes) {

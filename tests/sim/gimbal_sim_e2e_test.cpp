@@ -16,6 +16,7 @@
 
 #include "csv_log.h"
 #include "gimbal_frames.h"
+#include "gimbal_sim.h"
 #include "line_reader.h"
 #include "scratch_dir.h"
 #include "serial_port.h"
@@ -53,7 +54,7 @@ struct Heard {
   // Gimbal message types of the service messages heard, in order.
   std::vector<int> ServiceTypes() const {
     std::vector<int> types;
-    for (const TMavMessage& f : WithId(kMsgGimbalService)) types.push_back(f.Bytes[P]);
+    for (const TMavMessage& f : WithId(kMavGimbalService.id)) types.push_back(f.Bytes[P]);
     return types;
   }
 };
@@ -108,12 +109,12 @@ TEST_F(GimbalSimLine, CleanLineCarriesHeartbeatAndTelemetryOnly) {
   const Heard heard = Listen(1100);
   EXPECT_EQ(heard.counts.invalid, 0u);
   EXPECT_EQ(heard.droppedPartials, 0u);
-  const auto heartbeats = heard.WithId(kMsgHeartbeat);
+  const auto heartbeats = heard.WithId(kMavHeartbeat.id);
   ASSERT_GE(heartbeats.size(), 1u);
   EXPECT_EQ(heartbeats.front().Bytes[P + 4], 26);  // a gimbal
-  EXPECT_EQ(heartbeats.front().CompId, kGimbalCompId);
-  EXPECT_GE(heard.WithId(kMsgMountOrientation).size(), 40u);
-  EXPECT_EQ(heard.WithId(kMsgHeartbeat).size() + heard.WithId(kMsgMountOrientation).size(),
+  EXPECT_EQ(heartbeats.front().CompId, kMavCompIdGimbal);
+  EXPECT_GE(heard.WithId(kMavMountOrientation.id).size(), 40u);
+  EXPECT_EQ(heard.WithId(kMavHeartbeat.id).size() + heard.WithId(kMavMountOrientation.id).size(),
             heard.frames.size());
 }
 
@@ -150,7 +151,7 @@ TEST_F(GimbalSimLine, StatusReportsCarryPlausibleValues) {
   Start();
   Send(ToolCommandFrame(254));
   const Heard heard = Listen(300);
-  const auto reports = heard.WithId(kMsgGimbalService);
+  const auto reports = heard.WithId(kMavGimbalService.id);
   ASSERT_EQ(reports.size(), 2u);
   const double volts = ReadUInt16(reports[0], P + 5) / 100.0;
   const int milliamps = ReadUInt16(reports[0], P + 9);
@@ -166,7 +167,7 @@ TEST_F(GimbalSimLine, StatusReportsCarryPlausibleValues) {
 TEST_F(GimbalSimLine, TextReportsSayWhatRunsAndWhenItIsDone) {
   Start();
   Send(ToolCommandFrame(13));
-  const auto reports = Listen(800).WithId(kMsgGimbalService);
+  const auto reports = Listen(800).WithId(kMavGimbalService.id);
   ASSERT_EQ(reports.size(), 2u);
   auto text = [](const TMavMessage& m) {
     return std::string(reinterpret_cast<const char*>(&m.Bytes[P + kProgressTextOffset]),
@@ -181,7 +182,7 @@ TEST_F(GimbalSimLine, JobCommandWhileAnotherRunsIsAnsweredBusy) {
   Send(ToolCommandFrame(12));  // a calibration of several seconds
   Listen(100);
   Send(ToolCommandFrame(13));
-  const auto reports = Listen(300).WithId(kMsgGimbalService);
+  const auto reports = Listen(300).WithId(kMavGimbalService.id);
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].Bytes[P], kResultText);
   const std::string text(reinterpret_cast<const char*>(&reports[0].Bytes[P + kProgressTextOffset]),
@@ -197,7 +198,7 @@ TEST_F(GimbalSimLine, ControlMessagesTurnTheHeadTowardsTheSetPoints) {
     Send(ToolControlFrame(1024, 800, 830, 2100, static_cast<uint8_t>(i)));
     heard.Append(Listen(50), static_cast<int64_t>(MonotonicMs() - startMs));
   }
-  const auto orientation = heard.WithId(kMsgMountOrientation);
+  const auto orientation = heard.WithId(kMavMountOrientation.id);
   ASSERT_GE(orientation.size(), 10u);
   const float firstPitch = ReadFloat(orientation.front(), P + 8);
   const float lastPitch = ReadFloat(orientation.back(), P + 8);
@@ -231,11 +232,11 @@ TEST_F(GimbalSimLine, RebootCutsAFrameFallsSilentAndRestartsTheBootClock) {
   bool bootTextSeen = false;
   for (size_t i = resumed; i < heard.frames.size(); ++i) {
     const TMavMessage& f = heard.frames[i];
-    if (f.MsgId == kMsgMountOrientation && !bootTimeRestarted) {
+    if (f.MsgId == kMavMountOrientation.id && !bootTimeRestarted) {
       EXPECT_LT(ReadUInt32(f, P), 500u);
       bootTimeRestarted = true;
     }
-    if (f.MsgId == kMsgGimbalService && f.Bytes[P] == kInfoText) bootTextSeen = true;
+    if (f.MsgId == kMavGimbalService.id && f.Bytes[P] == kInfoText) bootTextSeen = true;
   }
   EXPECT_TRUE(bootTimeRestarted);
   EXPECT_TRUE(bootTextSeen);
@@ -262,7 +263,7 @@ TEST_P(FaultOptions, PutWhatTheySayOnTheLine) {
 
 size_t FrameBytes(const Heard& heard) {
   size_t sum = 0;
-  for (const TMavMessage& f : heard.frames) sum += static_cast<size_t>(FrameSize(f, kMavHeaderLen));
+  for (const TMavMessage& f : heard.frames) sum += static_cast<size_t>(FrameSize(f));
   return sum;
 }
 
@@ -284,8 +285,8 @@ INSTANTIATE_TEST_SUITE_P(
                               {"--unlisted"},
                               [](const Heard& h) {
                                 EXPECT_EQ(h.counts.invalid, 0u);
-                                EXPECT_FALSE(h.WithId(kMsgAttitude).empty());
-                                EXPECT_FALSE(h.WithId(kMsgVendorStatus).empty());
+                                EXPECT_FALSE(h.WithId(kMavAttitude.id).empty());
+                                EXPECT_FALSE(h.WithId(kMavGimbalStatus.id).empty());
                                 const std::vector<int> types = h.ServiceTypes();
                                 EXPECT_NE(std::find(types.begin(), types.end(), kDiagnosticReport),
                                           types.end());
@@ -347,7 +348,7 @@ std::string HexPart(const std::string& row) {
 
 TEST_F(GimbalSimLine, LogRecordsEveryValidFrameItReceives) {
   const ScratchDir scratch;
-  ASSERT_FALSE(scratch.path.empty());
+  ASSERT_TRUE(scratch.ok());
   const std::string& dir = scratch.path;
   const std::string log = dir + "/rx.csv";
   Start({"--log", log});
@@ -363,11 +364,11 @@ TEST_F(GimbalSimLine, LogRecordsEveryValidFrameItReceives) {
 
   std::vector<std::string> lines = ReadLines(log);
   CsvLines header;
-  CsvHeader(header, kGimcalCsvLastIndex);
+  CsvHeader(header, kReceiveLogLastIndex);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0], header.front());
-  EXPECT_EQ(HexPart(lines[1]), HexPart(CsvRow(P, control, 0)));
-  EXPECT_EQ(HexPart(lines[2]), HexPart(CsvRow(P, command, 0)));
+  EXPECT_EQ(HexPart(lines[1]), HexPart(CsvRow(control, 0)));
+  EXPECT_EQ(HexPart(lines[2]), HexPart(CsvRow(command, 0)));
   const double t1 = std::strtod(lines[1].c_str(), nullptr);
   const double t2 = std::strtod(lines[2].c_str(), nullptr);
   EXPECT_GE(t1, 0.0);
@@ -382,12 +383,12 @@ TEST_F(GimbalSimLine, LogRecordsEveryValidFrameItReceives) {
   Listen(200);
   lines = ReadLines(log);
   ASSERT_EQ(lines.size(), 4u);
-  EXPECT_EQ(HexPart(lines[3]), HexPart(CsvRow(P, ToolCommandFrame(254, 3), 0)));
+  EXPECT_EQ(HexPart(lines[3]), HexPart(CsvRow(ToolCommandFrame(254, 3), 0)));
 }
 
 TEST(GimbalSimLink, PointsToTheDeviceWhileServingAndGoesAway) {
   const ScratchDir scratch;
-  ASSERT_FALSE(scratch.path.empty());
+  ASSERT_TRUE(scratch.ok());
   const std::string& dir = scratch.path;
   const std::string link = dir + "/gimbal";
   ASSERT_EQ(::symlink("/nonexistent/old-device", link.c_str()), 0);  // left by an earlier run
@@ -410,7 +411,7 @@ TEST(GimbalSimLink, PointsToTheDeviceWhileServingAndGoesAway) {
 
 TEST(GimbalSimLink, RefusesToReplaceAFileThatIsNoLink) {
   const ScratchDir scratch;
-  ASSERT_FALSE(scratch.path.empty());
+  ASSERT_TRUE(scratch.ok());
   const std::string& dir = scratch.path;
   const std::string path = dir + "/precious.txt";
   std::ofstream(path) << "keep me\n";

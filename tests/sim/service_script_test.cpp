@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr size_t kProgressTextRoom = kServicePayloadLen - kProgressTextOffset;
-constexpr size_t kInfoTextRoom = kServicePayloadLen - kInfoTextOffset;
+constexpr size_t kProgressTextRoom = kMavGimbalService.payloadLen - kProgressTextOffset;
+constexpr size_t kInfoTextRoom = kMavGimbalService.payloadLen - kInfoTextOffset;
 
 class JobCommands : public testing::TestWithParam<int> {};
 

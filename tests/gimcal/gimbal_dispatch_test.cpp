@@ -1,10 +1,11 @@
 // The dispatch of received frames to the display, and the number forms the
 // display writes, without a window: a recording display stands in for it.
+#include "gimbal_dispatch.h"
+
 #include <QtTest>
 #include <cmath>
 #include <limits>
 
-#include "gimbal_dispatch.h"
 #include "gimbal_number_forms.h"
 #include "gimcal_test_frames.h"
 
@@ -273,4 +274,4 @@ void TestGimbalDispatch::bootTime() {
 }
 
 QTEST_APPLESS_MAIN(TestGimbalDispatch)
-#include "tst_gimbal_dispatch.moc"
+#include "gimbal_dispatch_test.moc"

@@ -1,8 +1,9 @@
 // The frames gimcal sends, byte for byte.
+#include "gimcal_frames.h"
+
 #include <QtTest>
 
 #include "frame_decoder.h"
-#include "gimcal_frames.h"
 #include "gimcal_test_frames.h"
 
 namespace {
@@ -88,4 +89,4 @@ void TestGimcalFrames::commandLayout() {
 }
 
 QTEST_APPLESS_MAIN(TestGimcalFrames)
-#include "tst_gimcal_frames.moc"
+#include "gimcal_frames_test.moc"

@@ -1,0 +1,37 @@
+// Every message that the tools and the simulated gimbal build or read: its id,
+// its full payload length and its CRC_EXTRA byte, each written down here once.
+// Builders name the message they make (StartFrame); the frame code takes the
+// header bytes and the checksum from here.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+struct MavMessageSpec {
+  uint32_t id;
+  uint8_t payloadLen;  // before a sender trims trailing zero bytes
+  uint8_t crcExtra;
+};
+
+// MAVLink common set.
+inline constexpr MavMessageSpec kMavHeartbeat{0, 9, 50};
+inline constexpr MavMessageSpec kMavAttitude{30, 28, 39};
+inline constexpr MavMessageSpec kMavCommandLong{76, 33, 152};
+inline constexpr MavMessageSpec kMavMountOrientation{265, 20, 26};
+// The gimbal vendor's messages: its status (which the tools do not read), the
+// flight controller's gimbal control and the two-way gimbal service message.
+inline constexpr MavMessageSpec kMavGimbalStatus{4007, 8, 22};
+inline constexpr MavMessageSpec kMavGimbalControl{5000, 26, 252};
+inline constexpr MavMessageSpec kMavGimbalService{5002, 50, 224};
+
+inline constexpr std::array<MavMessageSpec, 7> kMavMessages = {
+    kMavHeartbeat,    kMavAttitude,      kMavCommandLong,   kMavMountOrientation,
+    kMavGimbalStatus, kMavGimbalControl, kMavGimbalService,
+};
+
+// Every frame this system builds comes from system 1.
+inline constexpr uint8_t kMavSysId = 1;
+// Component ids (MAV_COMP_ID_*): the flight controller's gimbal control goes
+// out as the autopilot, the gimbal answers as itself.
+inline constexpr uint8_t kMavCompIdAutopilot = 1;
+inline constexpr uint8_t kMavCompIdGimbal = 154;
