@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "attitude.h"
+#include "chart_explorer.h"
 #include "fc_frames.h"
 #include "link_session.h"
 #include "live_chart.h"
@@ -16,7 +17,7 @@
 
 class QButtonGroup;
 class QLabel;
-class QLineSeries;
+class QCPGraph;
 namespace Ui {
 class TForm1;
 }
@@ -39,12 +40,13 @@ class TForm1 : public QMainWindow, public SessionHost {
   const TLinkState<int32_t>& link() const { return session_.link; }
   const LinkSession<int32_t>& session() const { return session_; }
   const TAttitude& attitude() const { return Attitude; }
-  QLineSeries* chTiltLineSeries1() const { return tiltChart_->series(); }
-  QLineSeries* chPanLineSeries1() const { return panChart_->series(); }
-  QLineSeries* chRollLineSeries1() const { return rollChart_->series(); }
+  QCPGraph* chTiltLineSeries1() const { return tiltChart_->series(); }
+  QCPGraph* chPanLineSeries1() const { return panChart_->series(); }
+  QCPGraph* chRollLineSeries1() const { return rollChart_->series(); }
   const LiveLineChart& tiltChart() const { return *tiltChart_; }
   const LiveLineChart& panChart() const { return *panChart_; }
   const LiveLineChart& rollChart() const { return *rollChart_; }
+  ChartExplorer& chartExplorer() const { return *chartExplorer_; }
   const SaveDialogState& saveDialog1() const { return SaveDialog1; }
   // The control values the next gimbal control message carries.
   GimbalControls Controls() const;
@@ -104,6 +106,7 @@ class TForm1 : public QMainWindow, public SessionHost {
   std::unique_ptr<LiveLineChart> tiltChart_;
   std::unique_ptr<LiveLineChart> panChart_;
   std::unique_ptr<LiveLineChart> rollChart_;
+  std::unique_ptr<ChartExplorer> chartExplorer_;
   std::unique_ptr<SaveDialogSeam> saveDialog_;
   SaveDialogState SaveDialog1;
   TAttitude Attitude;
