@@ -5,7 +5,9 @@
 
 #include <QElapsedTimer>
 #include <QTest>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "frame_bytes.h"
 #include "frame_encoder.h"
@@ -110,12 +112,20 @@ void FramePumpTest::framesKeepTheirOrder() {
 void FramePumpTest::burst_isReadInFewReads() {
   StartPump();
   QTest::qWait(20);  // the pump is waiting on the line
-  // 100 frames of 21 bytes, written in quick succession as a fast line brings them.
-  for (int i = 0; i < 100; ++i) QVERIFY(line_->Write(Frame(static_cast<uint8_t>(i))));
+  // 100 frames of 21 bytes, one every 2 ms, written from another thread while
+  // the pump runs.
+  std::thread writer([this] {
+    for (int i = 0; i < 100; ++i) {
+      line_->Write(Frame(static_cast<uint8_t>(i)));
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  });
   QTRY_COMPARE(seqs_.size(), size_t(100));
-  // The whole burst arrives within the wait, so one or two reads take it.
-  QVERIFY2(pump_->reads() <= 3, qPrintable(QString::number(pump_->reads())));
+  writer.join();
   QCOMPARE(pump_->bytesRead(), size_t(2100));
+  // A read per 15 ms or so takes seven frames or more; a read per wake, two or three.
+  const size_t bytesPerRead = pump_->bytesRead() / pump_->reads();
+  QVERIFY2(bytesPerRead >= 100, qPrintable(QString::number(bytesPerRead)));
 }
 
 void FramePumpTest::noBatchWait_readsAtOnce() {
