@@ -35,6 +35,13 @@ LiveLineChart::LiveLineChart(QCustomPlot& plot, const QString& title, const QCol
   titleElement->setObjectName(seriesName + QStringLiteral("Title"));
   plot_.plotLayout()->addElement(0, 0, titleElement);
   graph_ = plot_.addGraph();
+  // The line has a buffer of its own: while the axes stay, a redraw paints only
+  // the line, not the axes, their labels and the title.
+  plot_.addLayer(QStringLiteral("line"), plot_.layer(QStringLiteral("main")),
+                 QCustomPlot::limAbove);
+  lineLayer_ = plot_.layer(QStringLiteral("line"));
+  lineLayer_->setMode(QCPLayer::lmBuffered);
+  graph_->setLayer(lineLayer_);
   graph_->setName(seriesName);
   graph_->setObjectName(seriesName);
   graph_->setPen(QPen(colour, 1));
@@ -80,6 +87,7 @@ void LiveLineChart::ShowXRange(double low, double high) {
   plot_.xAxis->setRange(low, high);
   settingRange_ = false;
   ShowTicks(*plot_.xAxis, NiceStep(high - low, 0));
+  axesChanged_ = true;
   Render();
 }
 
@@ -95,6 +103,7 @@ void LiveLineChart::OnXRangeChanged(const QCPRange& range) {
   if (settingRange_) return;
   following_ = false;
   ShowTicks(*plot_.xAxis, NiceStep(range.size(), 0));
+  axesChanged_ = true;
   Render();
   emit xRangeChangedByUser(range.lower, range.upper);
 }
@@ -108,6 +117,7 @@ void LiveLineChart::ShowAxisRanges() {
   plot_.yAxis->setRange(yRange_.low, yRange_.high);
   ShowTicks(*plot_.yAxis, yRange_.step);
   settingRange_ = false;
+  axesChanged_ = true;
 }
 
 void LiveLineChart::Redraw() {
@@ -143,5 +153,10 @@ void LiveLineChart::Render() {
   data.reserve(static_cast<qsizetype>(points.size()));
   for (const ChartHistory::Point& p : points) data.append(QCPGraphData(p.x, p.y));
   graph_->data()->set(data, true);
-  plot_.replot(QCustomPlot::rpQueuedReplot);
+  if (axesChanged_) {
+    axesChanged_ = false;
+    plot_.replot(QCustomPlot::rpQueuedReplot);
+  } else {
+    lineLayer_->replot();
+  }
 }

@@ -13,6 +13,7 @@
 
 class QCustomPlot;
 class QCPGraph;
+class QCPLayer;
 class QCPRange;
 
 class LiveLineChart : public QObject {
@@ -57,10 +58,12 @@ class LiveLineChart : public QObject {
 
   QCustomPlot& plot_;
   QCPGraph* graph_;
+  QCPLayer* lineLayer_;
   ChartHistory history_;
   AxisRange xRange_;
   AxisRange yRange_;
   bool following_ = true;
   bool dirty_ = false;
   bool settingRange_ = false;
+  bool axesChanged_ = true;  // the whole plot must be painted again
 };
