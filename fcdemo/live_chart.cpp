@@ -54,6 +54,8 @@ LiveLineChart::LiveLineChart(QCustomPlot& plot, const QString& title, const QCol
   plot_.axisRect()->setRangeDrag(Qt::Horizontal);
   plot_.axisRect()->setRangeZoom(Qt::Horizontal);
   ShowAxisRanges();
+  heldRedraw_.setSingleShot(true);
+  connect(&heldRedraw_, &QTimer::timeout, this, &LiveLineChart::Redraw);
   connect(plot_.xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
           &LiveLineChart::OnXRangeChanged);
 }
@@ -67,6 +69,8 @@ void LiveLineChart::Clear() {
   history_.Clear();
   graph_->data()->clear();
   dirty_ = false;
+  heldRedraw_.stop();
+  sinceRedraw_.invalidate();
   following_ = true;
   xRange_ = kEmptyX;
   yRange_ = kEmptyY;
@@ -77,6 +81,7 @@ void LiveLineChart::Clear() {
 void LiveLineChart::Follow() {
   following_ = true;
   dirty_ = true;
+  sinceRedraw_.invalidate();
   Redraw();
 }
 
@@ -122,6 +127,14 @@ void LiveLineChart::ShowAxisRanges() {
 
 void LiveLineChart::Redraw() {
   if (!dirty_) return;
+  // Ten pictures a second show a line that grows by thousands of points a
+  // second well enough; each costs more than the points it adds.
+  if (sinceRedraw_.isValid() && sinceRedraw_.elapsed() < kRedrawIntervalMs) {
+    if (!heldRedraw_.isActive())
+      heldRedraw_.start(kRedrawIntervalMs - static_cast<int>(sinceRedraw_.elapsed()));
+    return;
+  }
+  sinceRedraw_.start();
   dirty_ = false;
   if (!history_.empty()) {
     // x counts frames: no ticks between whole numbers.

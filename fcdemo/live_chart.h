@@ -5,8 +5,10 @@
 #pragma once
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include "axis_range.h"
 #include "chart_history.h"
@@ -31,8 +33,10 @@ class LiveLineChart : public QObject {
   void Append(double x, float y);
   // Empties the line at once and follows the data again.
   void Clear();
-  // Puts the points added since the last redraw on the screen.
+  // Puts the points added since the last redraw on the screen; a redraw that
+  // comes sooner than kRedrawIntervalMs after the last one is held until then.
   void Redraw();
+  static constexpr int kRedrawIntervalMs = 100;
 
   // Following: the x axis holds all the data and grows with it.
   bool following() const { return following_; }
@@ -65,5 +69,7 @@ class LiveLineChart : public QObject {
   bool following_ = true;
   bool dirty_ = false;
   bool settingRange_ = false;
-  bool axesChanged_ = true;  // the whole plot must be painted again
+  bool axesChanged_ = true;
+  QElapsedTimer sinceRedraw_;
+  QTimer heldRedraw_;  // the whole plot must be painted again
 };
