@@ -46,7 +46,7 @@ struct ChartFixture {
   void Redraw() {
     chart.Append(x, Sample(x));
     x += 1;
-    chart.Redraw();
+    chart.RedrawNow();
   }
 
   QCustomPlot plot;

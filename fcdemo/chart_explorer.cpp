@@ -90,7 +90,8 @@ QImage ChartExplorer::Picture() const {
   QImage image(area.size(), QImage::Format_ARGB32);
   image.fill(Qt::white);
   QPainter painter(&image);
-  for (const LiveLineChart* chart : charts_) {
+  for (LiveLineChart* chart : charts_) {
+    chart->RedrawNow();  // points held back by the redraw interval show too
     QCustomPlot& plot = chart->plot();
     // Drawn afresh rather than grabbed from the screen: what is queued shows too.
     plot.replot(QCustomPlot::rpImmediateRefresh);

@@ -134,6 +134,12 @@ void LiveLineChart::Redraw() {
       heldRedraw_.start(kRedrawIntervalMs - static_cast<int>(sinceRedraw_.elapsed()));
     return;
   }
+  RedrawNow();
+}
+
+void LiveLineChart::RedrawNow() {
+  if (!dirty_) return;
+  heldRedraw_.stop();
   sinceRedraw_.start();
   dirty_ = false;
   if (!history_.empty()) {

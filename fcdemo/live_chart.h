@@ -37,6 +37,8 @@ class LiveLineChart : public QObject {
   // comes sooner than kRedrawIntervalMs after the last one is held until then.
   void Redraw();
   static constexpr int kRedrawIntervalMs = 100;
+  // The same at once, whatever the interval.
+  void RedrawNow();
 
   // Following: the x axis holds all the data and grows with it.
   bool following() const { return following_; }

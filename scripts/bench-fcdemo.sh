@@ -89,9 +89,9 @@ for bench in ChartRedraw ChartRedrawAndPaint; do
   echo "${bench}: a minute ${small} us, 8 hours ${large} us, ratio ${ratio}"
   within "$ratio" 2 || fail "${bench} at 8 hours costs ${ratio} times what it costs at a minute"
 done
-# The counter is the last column of its row.
-history_bytes=$(awk -F',' '$1 ~ /^"ChartHistoryMemory/ { for (i = NF; i > 0; --i) if ($i != "") { print $i; break } }' \
-  "$work/chart.csv")
+# Counters are columns of their own, named in the header row.
+history_bytes=$(awk -F',' 'NR == 1 || /^name,/ { for (i = 1; i <= NF; ++i) if ($i == "history_bytes") col = i }
+  $1 ~ /^"ChartHistoryMemory/ { print $col }' "$work/chart.csv")
 history_mb=$(awk -v b="$history_bytes" 'BEGIN { printf "%.2f", b / 1e6 }')
 echo "history of three charts after 8 hours: ${history_mb} MB"
 within "$history_mb" 20 || fail "chart history ${history_mb} MB is above 20 MB"
