@@ -30,25 +30,29 @@ float Sample(double x) {
   return static_cast<float>(30 * std::sin(x / 700) + 0.3 * std::sin(x * 12.9898));
 }
 
+// The same picture at every length: five swings over the whole history, so
+// the two lengths differ only in how much history lies behind each pixel.
 struct ChartFixture {
   explicit ChartFixture(int64_t points)
-      : chart(plot, QStringLiteral("Tilt"), QColor(0x80, 0x00, 0x80),
+      : scale(static_cast<double>(points) / (5 * 2 * 3.14159265 * 700)),
+        chart(plot, QStringLiteral("Tilt"), QColor(0x80, 0x00, 0x80),
               QStringLiteral("chTiltLineSeries1")) {
     plot.resize(536, 207);
     plot.show();
     QApplication::processEvents();
-    for (x = 0; x < static_cast<double>(points); ++x) chart.Append(x, Sample(x));
+    for (x = 0; x < static_cast<double>(points); ++x) chart.Append(x, Sample(x / scale));
     chart.Redraw();
     QApplication::processEvents();
   }
 
   // One new point, as between two refreshes at full line rate, then the redraw.
   void Redraw() {
-    chart.Append(x, Sample(x));
+    chart.Append(x, Sample(x / scale));
     x += 1;
     chart.RedrawNow();
   }
 
+  double scale;
   QCustomPlot plot;
   LiveLineChart chart;
   double x = 0;
