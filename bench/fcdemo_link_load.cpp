@@ -5,6 +5,9 @@
 //   fcdemo_link_load --idle [--seconds N]         connected, nothing arrives
 //   fcdemo_link_load --device PATH [--seconds N]  e.g. gimbal-sim --rate max
 //
+// K75_BATCH_WAIT_MS in the environment sets the frame pump's wait before each
+// read (0 reads as soon as the port wakes it), to measure what the wait saves.
+//
 // The window is the one the program shows (offscreen unless a display is
 // set), with its timers sending and its charts drawing. Prints one line of
 // key=value figures.
@@ -35,6 +38,8 @@ class CountingForm : public TForm1 {
 
 int main(int argc, char* argv[]) {
   PrepareBenchEnvironment();
+  if (qEnvironmentVariableIsSet("K75_BATCH_WAIT_MS"))
+    FramePump::SetBatchWaitMs(qEnvironmentVariableIntValue("K75_BATCH_WAIT_MS"));
   QApplication app(argc, argv);
   QApplication::setApplicationName(QString::fromUtf8(fcdemo_text::kApplicationTitle));
   const std::optional<LoadOptions> options =
@@ -67,13 +72,17 @@ int main(int argc, char* argv[]) {
       const FramePump* pump = form.session().pump();
       std::printf(
           "seconds=%.2f cpu_seconds=%.3f cpu_percent=%.2f received=%d frames_per_s=%.0f "
-          "missing=%lld invalid=%llu sent=%d connected=%d points=%zu\n",
+          "missing=%lld invalid=%llu sent=%d connected=%d points=%zu reads=%zu "
+          "bytes_per_read=%.0f\n",
           span, cpu, 100.0 * cpu / span, form.link().MsgsReceived - receivedStart,
           static_cast<double>(frames) / span,
           static_cast<long long>(form.gaps.missing() - missingStart),
           static_cast<unsigned long long>(pump != nullptr ? pump->counts().invalid : 0),
-          form.link().MsgsSent, form.link().PortConnected ? 1 : 0,
-          form.tiltChart().points().size());
+          form.link().MsgsSent, form.link().PortConnected ? 1 : 0, form.tiltChart().points().size(),
+          pump != nullptr ? pump->reads() : 0,
+          pump != nullptr && pump->reads() > 0
+              ? static_cast<double>(pump->bytesRead()) / static_cast<double>(pump->reads())
+              : 0.0);
       std::fflush(stdout);
       form.findChild<QAction*>(QStringLiteral("acDisconnect"))->trigger();
       QApplication::quit();

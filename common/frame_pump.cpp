@@ -1,13 +1,28 @@
 #include "frame_pump.h"
 
+namespace {
+int batchWaitMs = FramePump::kBatchWaitMs;
+}  // namespace
+
+void FramePump::SetBatchWaitMs(int ms) {
+  batchWaitMs = ms < 0 ? 0 : ms;
+}
+
+int FramePump::BatchWaitMs() {
+  return batchWaitMs;
+}
+
 FramePump::FramePump(TSerialPort& port, FrameHandler onValidFrame, ErrorHandler onDeviceError)
     : port_(port),
       notifier_(port.Handle(), QSocketNotifier::Read),
       onValidFrame_(std::move(onValidFrame)),
-      onDeviceError_(std::move(onDeviceError)) {
+      onDeviceError_(std::move(onDeviceError)),
+      batchWaitMs_(batchWaitMs) {
+  batch_.setSingleShot(true);
   silence_.setSingleShot(true);
   silence_.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&notifier_, &QSocketNotifier::activated, [this] { ReadWaiting(); });
+  QObject::connect(&notifier_, &QSocketNotifier::activated, [this] { OnReadable(); });
+  QObject::connect(&batch_, &QTimer::timeout, [this] { ReadWaiting(); });
   QObject::connect(&silence_, &QTimer::timeout, [this] { OnSilence(); });
   // Bytes that arrived before the notifier existed would not wake it.
   QTimer::singleShot(0, &notifier_, [this] { ReadWaiting(); });
@@ -16,10 +31,23 @@ FramePump::FramePump(TSerialPort& port, FrameHandler onValidFrame, ErrorHandler 
 void FramePump::Stop() {
   stopped_ = true;
   notifier_.setEnabled(false);
+  batch_.stop();
   silence_.stop();
 }
 
+// The notifier stays quiet while the bytes gather; the read turns it on again.
+void FramePump::OnReadable() {
+  if (stopped_) return;
+  if (batchWaitMs_ == 0) {
+    ReadWaiting();
+    return;
+  }
+  notifier_.setEnabled(false);
+  batch_.start(batchWaitMs_);
+}
+
 void FramePump::ReadWaiting() {
+  batch_.stop();
   uint8_t buffer[4096];
   while (!stopped_) {
     const int n = port_.RecvAvailable(buffer, sizeof buffer);
@@ -29,11 +57,16 @@ void FramePump::ReadWaiting() {
       return;
     }
     if (n == 0) break;
+    ++reads_;
+    bytesRead_ += static_cast<size_t>(n);
     decoder_.Feed(buffer, static_cast<size_t>(n), [this](const TMavMessage& msg) {
       if (msg.Valid && !stopped_) onValidFrame_(msg);
     });
   }
   if (stopped_) return;
+  notifier_.setEnabled(true);
+  // The driver is empty now: the next byte of a frame is late 100 ms from
+  // here, as for a reader that waits for it byte by byte.
   if (decoder_.InFrame()) {
     silence_.start(kByteTimeoutMs);
   } else {
@@ -43,7 +76,8 @@ void FramePump::ReadWaiting() {
 
 void FramePump::OnSilence() {
   if (stopped_) return;
-  // The window may have been busy: bytes waiting in the driver are not late.
+  // Bytes waiting in the driver are not late: they came while the batch
+  // gathered or while the window was busy.
   if (port_.CanRead(0)) {
     ReadWaiting();
     return;

@@ -1,10 +1,16 @@
 // Reads a serial port as bytes arrive, without ever blocking the window: the
 // event loop wakes it when the descriptor has input, and a frame whose next
 // byte is more than 100 ms late is dropped as incomplete.
+//
+// Woken, it waits a short moment before it reads, so that one read takes what
+// a line at full speed brings in that time (hundreds of bytes) instead of the
+// few bytes that woke it: each wake and read costs about as much as decoding a
+// whole frame.
 #pragma once
 
 #include <QSocketNotifier>
 #include <QTimer>
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -18,6 +24,8 @@ class FramePump {
   using ErrorHandler = std::function<void(int code, const std::string& text)>;
 
   static constexpr int kByteTimeoutMs = 100;
+  // Short against the byte time-out and the eye, long enough to gather bytes.
+  static constexpr int kBatchWaitMs = 15;
 
   FramePump(TSerialPort& port, FrameHandler onValidFrame, ErrorHandler onDeviceError);
   FramePump(const FramePump&) = delete;
@@ -27,16 +35,28 @@ class FramePump {
   void Stop();
   bool Running() const { return !stopped_; }
   const FrameDecoder::Counts& counts() const { return decoder_.counts(); }
+  // Reads that brought bytes, and the bytes they brought.
+  size_t reads() const { return reads_; }
+  size_t bytesRead() const { return bytesRead_; }
+
+  // The wait of pumps created from now on; 0 reads at once. For measurements.
+  static void SetBatchWaitMs(int ms);
+  static int BatchWaitMs();
 
  private:
+  void OnReadable();
   void ReadWaiting();
   void OnSilence();
 
   TSerialPort& port_;
   FrameDecoder decoder_;
   QSocketNotifier notifier_;
+  QTimer batch_;
   QTimer silence_;
   FrameHandler onValidFrame_;
   ErrorHandler onDeviceError_;
+  int batchWaitMs_;
+  size_t reads_ = 0;
+  size_t bytesRead_ = 0;
   bool stopped_ = false;
 };

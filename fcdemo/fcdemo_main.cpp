@@ -55,6 +55,10 @@ TForm1::TForm1(std::unique_ptr<SaveDialogSeam> saveDialog, QWidget* parent)
   rollChart_ = std::make_unique<LiveLineChart>(*ui->chRoll, QString::fromUtf8(kRoll),
                                                QColor(0x00, 0x00, 0x80),
                                                QStringLiteral("chRollLineSeries1"));
+  chartExplorer_ = std::make_unique<ChartExplorer>(
+      std::vector<LiveLineChart*>{tiltChart_.get(), panChart_.get(), rollChart_.get()}, nullptr);
+  connect(chartExplorer_.get(), &ChartExplorer::savePictureRequested, this,
+          [this] { SaveChartPicture(this, SaveDialog(), SaveDialogSettings(), *chartExplorer_); });
 
   ui->gridAttitude->setColumnWidth(0, 127);
   ui->gridAttitude->setColumnWidth(1, 128);

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "attitude.h"
+#include "chart_explorer.h"
 #include "fc_frames.h"
 #include "link_session.h"
 #include "live_chart.h"
@@ -33,6 +34,7 @@ class TForm1 : public ToolWindow {
   const LiveLineChart& tiltChart() const { return *tiltChart_; }
   const LiveLineChart& panChart() const { return *panChart_; }
   const LiveLineChart& rollChart() const { return *rollChart_; }
+  ChartExplorer& chartExplorer() const { return *chartExplorer_; }
   // The control values the next gimbal control message carries.
   GimbalControls Controls() const;
 
@@ -77,6 +79,7 @@ class TForm1 : public ToolWindow {
   std::unique_ptr<LiveLineChart> tiltChart_;
   std::unique_ptr<LiveLineChart> panChart_;
   std::unique_ptr<LiveLineChart> rollChart_;
+  std::unique_ptr<ChartExplorer> chartExplorer_;
   TAttitude Attitude;
   std::unique_ptr<LinkSession<int32_t>> session_;
 };

@@ -36,6 +36,16 @@ const TextEntry rsDisconnected{QT_TRID_NOOP("fcdemo_main.rsdisconnected"), "Disc
 const TextEntry rsConnected{QT_TRID_NOOP("fcdemo_main.rsconnected"), "Connected"};
 const TextEntry rsTime{QT_TRID_NOOP("fcdemo_main.rstime"), "Time"};
 const TextEntry rsValue{QT_TRID_NOOP("fcdemo_main.rsvalue"), "Value"};
+const TextEntry capChartPause{QT_TRID_NOOP("fcdemo_main.capchartpause"), "Pause"};
+const TextEntry capChartFollow{QT_TRID_NOOP("fcdemo_main.capchartfollow"), "Follow"};
+const TextEntry capChartShowAll{QT_TRID_NOOP("fcdemo_main.capchartshowall"), "Show all"};
+const TextEntry capChartSavePicture{QT_TRID_NOOP("fcdemo_main.capchartsavepicture"),
+                                    "Save picture\u2026"};
+const TextEntry rsChartPictureFailedTitle{QT_TRID_NOOP("fcdemo_main.rschartpicturefailedtitle"),
+                                          "Picture not saved"};
+const TextEntry rsChartPictureFailed{QT_TRID_NOOP("fcdemo_main.rschartpicturefailed"),
+                                     "The picture of the charts could not be written to \"%1\".\n\n"
+                                     "Choose another file or folder."};
 
 const char* const kApplicationTitle = "K75 Demo";
 const char* const kVersion = "V0.5 2025-03-11";

@@ -34,6 +34,13 @@ extern const TextEntry rsDisconnected;
 extern const TextEntry rsConnected;
 extern const TextEntry rsTime;
 extern const TextEntry rsValue;
+// The charts' context menu and the saving of their picture.
+extern const TextEntry capChartPause;
+extern const TextEntry capChartFollow;
+extern const TextEntry capChartShowAll;
+extern const TextEntry capChartSavePicture;
+extern const TextEntry rsChartPictureFailedTitle;
+extern const TextEntry rsChartPictureFailed;  // %1: the file
 
 // Not translated.
 extern const char* const kApplicationTitle;  // "K75 Demo"

@@ -1,11 +1,12 @@
 // fcdemo against the simulated gimbal: the head follows the controls, what it
 // reports reaches the display, and a failing line ends or spares the
 // connection as it should.
+#include <qcustomplot.h>
+
 #include <QCheckBox>
 #include <QDial>
 #include <QFile>
 #include <QLabel>
-#include <QLineSeries>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTableWidget>
@@ -49,8 +50,8 @@ void FcdemoSimTest::headFollowsTheControls() {
   // The head turns at 60 degrees a second.
   QTRY_VERIFY_WITH_TIMEOUT(GridValue(1) > 44 && GridValue(2) < -89, 4000);
   QVERIFY(!under_->Child<QLabel>("lblBootTimeOut")->text().isEmpty());
-  QVERIFY(form.tiltChart().series()->count() > 0);
-  QVERIFY(form.tiltChart().points().ys().back() > 44);
+  QVERIFY(form.tiltChart().series()->dataCount() > 0);
+  QVERIFY(form.tiltChart().points().lastY() > 44);
   QVERIFY(form.link().MsgsSent > 0);
 }
 

@@ -1,5 +1,7 @@
 // The demo window on a pseudo-terminal line: what it shows, what it puts on
 // the line, how it takes what the gimbal reports, and what it keeps between runs.
+#include <qcustomplot.h>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
@@ -9,7 +11,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLineSeries>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -69,8 +70,10 @@ std::vector<TMavMessage> Frames(const std::vector<uint8_t>& bytes) {
   return frames;
 }
 
-QList<QPointF> Points(QLineSeries* series) {
-  return series->points();
+QList<QPointF> Points(QCPGraph* series) {
+  QList<QPointF> points;
+  for (const QCPGraphData& d : *series->data()) points.append(QPointF(d.key, d.value));
+  return points;
 }
 
 // Takes what the window writes, letting its timers run, until `count` frames are in.
@@ -169,7 +172,7 @@ void FcdemoWindowTest::firstStart_showsDesignValues() {
   }
   QCOMPARE(grid->item(0, 1)->text(), QStringLiteral("Value [\u00B0]"));
   QVERIFY(!TimersRunning());
-  QCOMPARE(form()->tiltChart().series()->count(), 0);
+  QCOMPARE(form()->tiltChart().series()->dataCount(), 0);
 }
 
 void FcdemoWindowTest::firstStart_texts_data() {
@@ -410,11 +413,11 @@ void FcdemoWindowTest::reconnect_clearsChartsButKeepsLastValues() {
   Open();
   ConnectTo(line.slavePath());
   QVERIFY(line.Write(MountOrientationFrame(1000, 1, 2, 3)));
-  QTRY_COMPARE(form()->tiltChart().series()->count(), 1);
+  QTRY_COMPARE(form()->tiltChart().series()->dataCount(), 1);
   // Connect during a connection starts over on the open port.
   Child<QAction>("acConnect")->trigger();
   QCOMPARE(Status(2), QStringLiteral("  -  Connected"));
-  QCOMPARE(form()->tiltChart().series()->count(), 0);
+  QCOMPARE(form()->tiltChart().series()->dataCount(), 0);
   QCOMPARE(form()->tiltChart().points().size(), size_t(0));
   QCOMPARE(form()->link().MsgsReceived, 0);
   QCOMPARE(Child<QTableWidget>("gridAttitude")->item(1, 1)->text(), QStringLiteral("2.00"));
