@@ -13,6 +13,7 @@
 
 #include "csv_log.h"
 #include "frame_decoder.h"
+#include "k75_version.h"
 #include "line_reader.h"
 #include "serial_link.h"
 #include "serial_port.h"
@@ -33,6 +34,7 @@ than 100 ms late is dropped.
               (invalid: checksum wrong, or the frame was never completed;
               a frame cut short by the interrupt itself is not counted)
   -h, --help  show this text
+  --version   print the version
 
 Errors go to stderr as "Error: <reason>"; the exit status is then 1.
 )";
@@ -132,11 +134,14 @@ int DumpFile(const Options& options, Dump& dump) {
   return error != 0 ? Fail(error) : 0;
 }
 
-bool ParseOptions(int argc, char** argv, Options& options, bool& help, std::string& error) {
+bool ParseOptions(int argc, char** argv, Options& options, bool& help, bool& version,
+                  std::string& error) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "-h" || arg == "--help") {
       help = true;
+    } else if (arg == "--version") {
+      version = true;
     } else if (arg == "--count") {
       options.count = true;
     } else if (arg == "--speed" || arg.rfind("--speed=", 0) == 0) {
@@ -169,7 +174,7 @@ bool ParseOptions(int argc, char** argv, Options& options, bool& help, std::stri
       return false;
     }
   }
-  if (!help && options.source.empty()) {
+  if (!help && !version && options.source.empty()) {
     error = "no SOURCE given";
     return false;
   }
@@ -181,13 +186,18 @@ bool ParseOptions(int argc, char** argv, Options& options, bool& help, std::stri
 int main(int argc, char** argv) {
   Options options;
   bool help = false;
+  bool version = false;
   std::string error;
-  if (!ParseOptions(argc, argv, options, help, error)) {
+  if (!ParseOptions(argc, argv, options, help, version, error)) {
     std::fprintf(stderr, "Error: %s\nTry 'framedump --help'.\n", error.c_str());
     return 2;
   }
   if (help) {
     std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (version) {
+    std::printf("framedump %s\n", kK75Version);
     return 0;
   }
 
