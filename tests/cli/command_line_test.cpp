@@ -127,6 +127,8 @@ TEST(CommandLineWindows, StartWithQtOptionsAndAPort) {
   ScratchDir config("k75-cli");
   ASSERT_TRUE(config.ok());
   ::setenv("XDG_CONFIG_HOME", config.path.c_str(), 1);
+  // Only the -platform argument can give these windows a platform to run on.
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) ::unsetenv(name);
   const std::vector<std::pair<std::string, std::vector<std::string>>> starts = {
       {"fcdemo", {"-platform", "offscreen", "--port", "/dev/null"}},
       {"fcdemo", {"--port=/dev/null", "-platform", "offscreen"}},
