@@ -3,9 +3,37 @@
 
 #include "fcdemo_main.h"
 #include "fcdemo_texts.h"
-#include "tool_settings.h"
+#include "tool_command_line.h"
+
+namespace {
+
+constexpr char kUsage[] = "Usage: fcdemo [--port PATH] [--help] [--version]";
+constexpr char kHelp[] =
+    R"(Stands in for a drone's flight controller towards a K75 camera gimbal on a
+serial line: sends a heartbeat and the gimbal control message from the window's
+controls and charts the orientation the gimbal reports.
+
+Options:
+  --port PATH    put PATH in the port box instead of the port used last time
+  -h, --help     show this text
+  -v, --version  print the version
+
+Qt's own options, such as -platform NAME or -style NAME, are passed to Qt.
+Settings are kept in $XDG_CONFIG_HOME/k75-tools/fcdemo.conf
+(~/.config/k75-tools/fcdemo.conf when XDG_CONFIG_HOME is not set).
+)";
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
+  // Help, version and mistakes are answered before the application object
+  // exists, so they need no display.
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  const ToolCommandLine line = ParseToolCommandLine(arguments);
+  if (const int status = AnswerToolCommandLine(line, "fcdemo", kUsage, kHelp); status >= 0)
+    return status;
+
   QApplication app(argc, argv);
   // The application name, not a display name: Qt would append a display name
   // to every window title.
@@ -14,8 +42,7 @@ int main(int argc, char* argv[]) {
   TForm1 form;
   form.ReadStoredProperties();
   // A port named on the command line wins over the stored one.
-  const QString port = PortArgument(QApplication::arguments());
-  if (!port.isEmpty()) form.SetPortText(port);
+  if (!line.port.isEmpty()) form.SetPortText(line.port);
   form.show();
   return QApplication::exec();
 }

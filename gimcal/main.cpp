@@ -3,21 +3,46 @@
 
 #include "gimcal_main.h"
 #include "gimcal_texts.h"
-#include "tool_settings.h"
+#include "tool_command_line.h"
+
+namespace {
+
+constexpr char kUsage[] = "Usage: gimcal [-tc] [--port PATH] [--help] [--version]";
+constexpr char kHelp[] = R"(Service and calibration tool for the K75 camera gimbal on a serial line:
+sends the calibration, erase, test, reboot and version commands and shows what
+the gimbal reports.
+
+Options:
+  -tc            show the IMU temperature calibration panel; counts only as
+                 the very first argument
+  --port PATH    put PATH in the port box instead of the port used last time
+  -h, --help     show this text
+  -v, --version  print the version
+
+Qt's own options, such as -platform NAME or -style NAME, are passed to Qt.
+Settings are kept in $XDG_CONFIG_HOME/k75-tools/gimcal.conf
+(~/.config/k75-tools/gimcal.conf when XDG_CONFIG_HOME is not set).
+)";
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
   // The command line as typed: QApplication takes its own options out of argv,
-  // and "-tc" counts only as the very first argument.
+  // and "-tc" counts only as the very first argument. Help, version and
+  // mistakes are answered before the application object exists, so they need
+  // no display.
   QStringList arguments;
   for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  const ToolCommandLine line = ParseToolCommandLine(arguments, QStringLiteral("-tc"));
+  if (const int status = AnswerToolCommandLine(line, "gimcal", kUsage, kHelp); status >= 0)
+    return status;
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QLatin1String(gimcal_texts::kApplicationTitle));
 
   TForm1 form(arguments);
   form.ReadStoredProperties();
-  const QString port = PortArgument(arguments);
-  if (!port.isEmpty()) form.SetPortText(port);
+  if (!line.port.isEmpty()) form.SetPortText(line.port);
   form.show();
   // Activation runs the first port scan; ask for it where no window manager gives it.
   form.activateWindow();

@@ -19,6 +19,7 @@
 #include "frame_decoder.h"
 #include "frame_encoder.h"
 #include "framedump_output.h"
+#include "k75_version.h"
 #include "line_reader.h"
 #include "recording_clock.h"
 #include "serial_link.h"
@@ -61,6 +62,7 @@ SOURCE is one of:
                  default) or gimcal (00 to 79); a .tlog named by the tools'
                  recording spool gives its own tool
   -h, --help     show this text
+  --version      print the version
 
 Exit status: 0 when SOURCE was read to its end or the interrupt; 1 when it or
 an output failed ("Error: <file>: <reason>" on stderr); 2 for bad arguments
@@ -253,12 +255,15 @@ bool Matches(const std::string& arg, const std::string& name) {
   return arg == name || arg.rfind(name + "=", 0) == 0;
 }
 
-bool ParseOptions(int argc, char** argv, Options& options, bool& help, std::string& error) {
+bool ParseOptions(int argc, char** argv, Options& options, bool& help, bool& version,
+                  std::string& error) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     std::string value;
     if (arg == "-h" || arg == "--help") {
       help = true;
+    } else if (arg == "--version") {
+      version = true;
     } else if (arg == "--count") {
       options.output.countOnly = true;
     } else if (Matches(arg, "--speed")) {
@@ -292,7 +297,7 @@ bool ParseOptions(int argc, char** argv, Options& options, bool& help, std::stri
       return false;
     }
   }
-  if (!help && options.source.empty()) {
+  if (!help && !version && options.source.empty()) {
     error = "no SOURCE given";
     return false;
   }
@@ -304,13 +309,18 @@ bool ParseOptions(int argc, char** argv, Options& options, bool& help, std::stri
 int main(int argc, char** argv) {
   Options options;
   bool help = false;
+  bool version = false;
   std::string error;
-  if (!ParseOptions(argc, argv, options, help, error)) {
+  if (!ParseOptions(argc, argv, options, help, version, error)) {
     std::fprintf(stderr, "Error: %s\nTry 'framedump --help'.\n", error.c_str());
     return 2;
   }
   if (help) {
     std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (version) {
+    std::printf("framedump %s\n", kK75Version);
     return 0;
   }
 

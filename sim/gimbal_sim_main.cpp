@@ -10,6 +10,7 @@
 
 #include "csv_log.h"
 #include "gimbal_sim.h"
+#include "k75_version.h"
 #include "pty_device.h"
 #include "sim_options.h"
 
@@ -54,6 +55,10 @@ int main(int argc, char** argv) {
   const SimOptions& options = parsed.options;
   if (options.help) {
     std::fputs(SimHelpText().c_str(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("gimbal-sim %s\n", kK75Version);
     return 0;
   }
 

@@ -43,8 +43,8 @@ SimOptionsResult ParseSimOptions(const std::vector<std::string>& args) {
     const bool takesValue = name == "--link" || name == "--rate" || name == "--baud" ||
                             name == "--corrupt" || name == "--stall" || name == "--hangup-after" ||
                             name == "--log" || name == "--seed";
-    const bool isFlag =
-        name == "--help" || name == "-h" || name == "--garbage" || name == "--unlisted";
+    const bool isFlag = name == "--help" || name == "-h" || name == "--version" ||
+                        name == "--garbage" || name == "--unlisted";
     if (!takesValue && !isFlag) return fail("unknown option '" + args[i] + "'");
     if (isFlag && hasInlineValue) return fail("option " + name + " takes no value");
     if (takesValue && !hasInlineValue) {
@@ -56,6 +56,8 @@ SimOptionsResult ParseSimOptions(const std::vector<std::string>& args) {
     long long integer = 0;
     if (name == "--help" || name == "-h") {
       o.help = true;
+    } else if (name == "--version") {
+      o.version = true;
     } else if (name == "--garbage") {
       o.garbage = true;
     } else if (name == "--unlisted") {
@@ -134,6 +136,7 @@ Options:
                       adapter does, then exit with status 0
   --seed N            seed of the fault options' random choices (default 1)
   -h, --help          show this text
+  --version           print the version
 
 What it sends (system id 1, component id 154):
   HEARTBEAT once a second as a gimbal (type 26, autopilot 8).

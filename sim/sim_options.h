@@ -18,6 +18,7 @@ struct SimOptions {
   std::string logPath;        // CSV of received frames, empty for none
   uint32_t seed = 1;
   bool help = false;
+  bool version = false;
 };
 
 struct SimOptionsResult {

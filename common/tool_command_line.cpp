@@ -1,0 +1,91 @@
+#include "tool_command_line.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <cstdio>
+
+#include "k75_version.h"
+
+namespace {
+
+// Options that QGuiApplication and QApplication read from argv themselves.
+const char* const kQtOptionsWithValue[] = {"platform",        "platformpluginpath",
+                                           "platformtheme",   "plugin",
+                                           "qwindowgeometry", "qwindowicon",
+                                           "qwindowtitle",    "display",
+                                           "geometry",        "style",
+                                           "stylesheet",      "session",
+                                           "qmljsdebugger"};
+const char* const kQtFlags[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+
+void AddHidden(QCommandLineParser& parser, const char* name, bool takesValue) {
+  QCommandLineOption option(QString::fromLatin1(name));
+  if (takesValue) option.setValueName(QStringLiteral("value"));
+  option.setFlags(QCommandLineOption::HiddenFromHelp);
+  parser.addOption(option);
+}
+
+}  // namespace
+
+ToolCommandLine ParseToolCommandLine(const QStringList& arguments, const QString& firstOnlySwitch) {
+  ToolCommandLine result;
+  QStringList rest = arguments;
+  if (!firstOnlySwitch.isEmpty() && rest.size() > 1 && rest.at(1) == firstOnlySwitch)
+    rest.removeAt(1);
+  if (!firstOnlySwitch.isEmpty() && rest.indexOf(firstOnlySwitch, 1) > 0) {
+    result.action = ToolCommandLine::Action::Usage;
+    result.error = firstOnlySwitch + QStringLiteral(" counts only as the first argument.");
+    return result;
+  }
+
+  QCommandLineParser parser;
+  // "-platform offscreen" is one option, as Qt reads it, not eight letters.
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+  const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
+  const QCommandLineOption port(QStringLiteral("port"), QString(), QStringLiteral("path"));
+  parser.addOption(help);
+  parser.addOption(version);
+  parser.addOption(port);
+  for (const char* name : kQtOptionsWithValue) AddHidden(parser, name, true);
+  for (const char* name : kQtFlags) AddHidden(parser, name, false);
+
+  if (!parser.parse(rest)) {
+    result.action = ToolCommandLine::Action::Usage;
+    result.error = parser.errorText();
+  } else if (!parser.positionalArguments().isEmpty()) {
+    result.action = ToolCommandLine::Action::Usage;
+    result.error = QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments()[0]);
+  } else if (parser.isSet(help)) {
+    result.action = ToolCommandLine::Action::Help;
+  } else if (parser.isSet(version)) {
+    result.action = ToolCommandLine::Action::Version;
+  } else if (parser.isSet(port) && parser.value(port).isEmpty()) {
+    result.action = ToolCommandLine::Action::Usage;
+    result.error = QStringLiteral("--port needs the path of a serial device.");
+  } else {
+    result.port = parser.value(port);
+  }
+  return result;
+}
+
+int AnswerToolCommandLine(const ToolCommandLine& line, const char* program, const char* usage,
+                          const char* help) {
+  switch (line.action) {
+    case ToolCommandLine::Action::Run:
+      return -1;
+    case ToolCommandLine::Action::Help:
+      std::fputs(usage, stdout);
+      std::fputs("\n", stdout);
+      std::fputs(help, stdout);
+      return 0;
+    case ToolCommandLine::Action::Version:
+      std::printf("%s %s\n", program, kK75Version);
+      return 0;
+    case ToolCommandLine::Action::Usage:
+      break;
+  }
+  std::fprintf(stderr, "%s: %s\n%s\nTry '%s --help'.\n", program, qPrintable(line.error), usage,
+               program);
+  return 2;
+}

@@ -1,0 +1,144 @@
+// The command lines of fcdemo, gimcal, gimbal-sim and framedump, run as
+// programs with no display at all: what each prints and its exit status.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "k75_version.h"
+#include "scratch_dir.h"
+#include "sim_process.h"
+
+namespace {
+
+struct CliCase {
+  const char* program;
+  std::vector<std::string> args;
+  int status;       // exit status
+  const char* out;  // must occur in stdout ("" for none expected)
+  const char* err;  // must occur in stderr ("" for none expected)
+};
+
+std::ostream& operator<<(std::ostream& os, const CliCase& c) {
+  os << c.program;
+  for (const std::string& arg : c.args) os << ' ' << arg;
+  return os;
+}
+
+std::string PathOf(const std::string& program) {
+  if (program == "fcdemo") return K75_FCDEMO_PATH;
+  if (program == "gimcal") return K75_GIMCAL_PATH;
+  if (program == "gimbal-sim") return K75_GIMBAL_SIM_PATH;
+  return K75_FRAMEDUMP_PATH;
+}
+
+// No display of any kind: --help, --version and mistakes must not need one.
+class CommandLine : public ::testing::TestWithParam<CliCase> {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) ::unsetenv(name);
+    ASSERT_TRUE(config_.ok());
+    ::setenv("XDG_CONFIG_HOME", config_.path.c_str(), 1);
+  }
+  ScratchDir config_{"k75-cli"};
+};
+
+TEST_P(CommandLine, PrintsAndExitsAsDocumented) {
+  const CliCase& c = GetParam();
+  ChildProcess child;
+  ASSERT_TRUE(child.Start(PathOf(c.program), c.args)) << child.error();
+  EXPECT_EQ(child.Collect(10000), c.status) << child.errors();
+  const std::string out = child.output();
+  const std::string err = child.errors();
+  if (*c.out != '\0') {
+    EXPECT_NE(out.find(c.out), std::string::npos) << out;
+  }
+  if (*c.err != '\0') {
+    EXPECT_NE(err.find(c.err), std::string::npos) << err;
+  }
+  // Answers go to stdout, complaints to stderr, never both.
+  if (c.status == 0) {
+    EXPECT_EQ(err, "");
+  }
+  if (c.status == 2) {
+    EXPECT_EQ(out, "");
+  }
+}
+
+const std::string kVersion(kK75Version);
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, CommandLine,
+    ::testing::Values(
+        CliCase{"fcdemo", {"--version"}, 0, "fcdemo 1", ""},
+        CliCase{"fcdemo", {"-v"}, 0, "fcdemo 1", ""},
+        CliCase{"fcdemo", {"--help"}, 0, "--port PATH", ""},
+        CliCase{"fcdemo", {"-h"}, 0, "Usage: fcdemo", ""},
+        // Qt's own options before ours are let through, not refused.
+        CliCase{"fcdemo", {"-platform", "offscreen", "--version"}, 0, "fcdemo 1", ""},
+        CliCase{"fcdemo", {"--port", "/dev/ttyUSB1", "--help"}, 0, "Usage: fcdemo", ""},
+        CliCase{"fcdemo", {"--bogus"}, 2, "", "Unknown option 'bogus'"},
+        CliCase{"fcdemo", {"-tc"}, 2, "", "Usage: fcdemo [--port PATH]"},
+        CliCase{"fcdemo", {"/dev/ttyUSB0"}, 2, "", "Unexpected argument '/dev/ttyUSB0'"},
+        CliCase{"fcdemo", {"--port"}, 2, "", "Missing value after '--port'"},
+        CliCase{"fcdemo", {"--port="}, 2, "", "--port needs the path"},
+        CliCase{"gimcal", {"--version"}, 0, "gimcal 1", ""},
+        CliCase{"gimcal", {"--help"}, 0, "-tc ", ""},
+        CliCase{"gimcal", {"--help"}, 0, "--port PATH", ""},
+        CliCase{"gimcal", {"-tc", "--version"}, 0, "gimcal 1", ""},
+        CliCase{"gimcal", {"-tc", "--port", "/dev/ttyACM0", "-v"}, 0, "gimcal 1", ""},
+        // "-tc" counts only as the first argument, exactly as written.
+        CliCase{"gimcal", {"--version", "-tc"}, 2, "", "-tc counts only as the first argument"},
+        CliCase{"gimcal", {"-tc", "-tc"}, 2, "", "-tc counts only as the first argument"},
+        CliCase{"gimcal", {"-TC"}, 2, "", "Usage: gimcal [-tc]"},
+        CliCase{"gimcal", {"--tc"}, 2, "", "Unknown option 'tc'"},
+        CliCase{"gimcal", {"--port"}, 2, "", "Missing value after '--port'"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Sim, CommandLine,
+    ::testing::Values(CliCase{"gimbal-sim", {"--version"}, 0, "gimbal-sim 1", ""},
+                      CliCase{"gimbal-sim", {"--help"}, 0, "--version", ""},
+                      CliCase{"gimbal-sim", {"--bogus"}, 2, "", "unknown option '--bogus'"},
+                      CliCase{"gimbal-sim", {"--version=1"}, 2, "", "takes no value"},
+                      CliCase{"gimbal-sim", {"--rate"}, 2, "", "needs a value"},
+                      CliCase{"framedump", {"--version"}, 0, "framedump 1", ""},
+                      CliCase{"framedump", {"--help"}, 0, "Usage: framedump", ""},
+                      CliCase{"framedump", {"-h"}, 0, "--version", ""},
+                      CliCase{"framedump", {}, 2, "", "no SOURCE given"},
+                      CliCase{"framedump", {"--bogus", "x.bin"}, 2, "", "unknown option '--bogus'"},
+                      CliCase{
+                          "framedump", {"--speed", "12345", "x.bin"}, 2, "", "standard line speed"},
+                      CliCase{"framedump", {"/no/such/capture.bin"}, 1, "", "Error: "}));
+
+TEST(CommandLineVersion, EveryProgramPrintsTheProjectVersion) {
+  for (const char* program : {"fcdemo", "gimcal", "gimbal-sim", "framedump"}) {
+    ChildProcess child;
+    ASSERT_TRUE(child.Start(PathOf(program), {"--version"})) << child.error();
+    EXPECT_EQ(child.Collect(10000), 0);
+    EXPECT_EQ(child.output(), std::string(program) + " " + kVersion + "\n");
+  }
+}
+
+// A window given Qt's -platform and our --port starts and keeps running: the
+// options reached Qt and the window. -1: still running when time was up.
+TEST(CommandLineWindows, StartWithQtOptionsAndAPort) {
+  ScratchDir config("k75-cli");
+  ASSERT_TRUE(config.ok());
+  ::setenv("XDG_CONFIG_HOME", config.path.c_str(), 1);
+  // Only the -platform argument can give these windows a platform to run on.
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) ::unsetenv(name);
+  const std::vector<std::pair<std::string, std::vector<std::string>>> starts = {
+      {"fcdemo", {"-platform", "offscreen", "--port", "/dev/null"}},
+      {"fcdemo", {"--port=/dev/null", "-platform", "offscreen"}},
+      {"gimcal", {"-tc", "-platform", "offscreen", "--port", "/dev/null"}},
+      {"gimcal", {"-platform", "offscreen"}}};
+  for (const auto& [program, args] : starts) {
+    ChildProcess child;
+    ASSERT_TRUE(child.Start(PathOf(program), args)) << child.error();
+    EXPECT_EQ(child.Collect(1500), -1) << program << ": " << child.errors();
+  }
+}
+
+}  // namespace
