@@ -47,17 +47,24 @@ QByteArray Hex(const QByteArray& bytes) {
   return bytes.toHex(' ').toUpper();
 }
 
-// Splits what the window wrote into frames by their length byte.
-QList<QByteArray> Frames(const std::vector<uint8_t>& line) {
-  QList<QByteArray> frames;
-  size_t at = 0;
-  while (at + 1 < line.size() && line[at] == 0xFD) {
-    const size_t size = line[at + 1] + 12u;
-    frames << Bytes(
-        std::vector<uint8_t>(line.begin() + at, line.begin() + std::min(line.size(), at + size)));
-    at += size;
+// The frames in what the window wrote, found by the project's decoder, so a
+// read that starts or ends inside a frame does not throw the split off.
+class FrameCollector {
+ public:
+  QList<QByteArray> Take(const std::vector<uint8_t>& bytes) {
+    QList<QByteArray> frames;
+    decoder_.Feed(bytes.data(), bytes.size(), [&frames](const TMavMessage& msg) {
+      frames << Bytes(std::vector<uint8_t>(msg.Bytes.begin(), msg.Bytes.begin() + FrameSize(msg)));
+    });
+    return frames;
   }
-  return frames;
+
+ private:
+  FrameDecoder decoder_;
+};
+
+QList<QByteArray> Frames(const std::vector<uint8_t>& line) {
+  return FrameCollector().Take(line);
 }
 
 bool ChecksumRight(const QByteArray& frame) {
@@ -355,7 +362,8 @@ void TestGimcalWindow::heartbeatThenPeriodicRequest() {
   QVERIFY(Child<QTimer>("timerK75Command")->isActive());
 
   QList<QByteArray> frames;
-  QTRY_VERIFY((frames << Frames(pty->Read(50)), frames.size() >= 2));
+  FrameCollector collector;
+  QTRY_VERIFY((frames << collector.Take(pty->Read(50)), frames.size() >= 2));
   QCOMPARE(Hex(frames.at(0)),
            QByteArray("FD 09 00 00 00 01 00 00 00 00 00 00 00 00 00 00 00 00 03 5B DF"));
   QCOMPARE(frames.at(1).size(), 62);
