@@ -1,5 +1,6 @@
 #include "gimbal_dispatch.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -38,7 +39,9 @@ GimbalReport ClassifyGimbalType(uint8_t type) {
 
 std::string ExtractPrintableText(const TMavMessage& msg, int offset) {
   std::string text;
-  for (int i = offset < 0 ? 0 : offset; i < msg.Len; ++i) {
+  // A record's length field may claim more than the record holds.
+  const int end = std::min<int>(msg.Len, kMavMaxFrame - At(0));
+  for (int i = offset < 0 ? 0 : offset; i < end; ++i) {
     const uint8_t b = msg.Bytes[static_cast<size_t>(At(i))];
     if (Printable(b)) text.push_back(static_cast<char>(b));
   }

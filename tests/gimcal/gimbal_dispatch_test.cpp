@@ -53,6 +53,7 @@ class TestGimbalDispatch : public QObject {
   void reports();
   void printableText_data();
   void printableText();
+  void printableTextStaysInsideTheRecord();
   void fixedTwoDecimals_data();
   void fixedTwoDecimals();
   void unitForms();
@@ -216,6 +217,14 @@ void TestGimbalDispatch::printableText() {
   QFETCH(QByteArray, expected);
   const std::vector<uint8_t> bytes(payload.begin(), payload.end());
   QCOMPARE(Gimbal(bytes), QStringList{QStringLiteral("text ") + QString::fromLatin1(expected)});
+}
+
+void TestGimbalDispatch::printableTextStaysInsideTheRecord() {
+  TMavMessage msg;
+  msg.Bytes.fill('A');
+  msg.Len = 1000;  // more than any frame, as a hand-made record may claim
+  const std::string text = ExtractPrintableText(msg, 1);
+  QCOMPARE(text.size(), size_t(kMavMaxFrame - kMavHeaderLen - 1));
 }
 
 void TestGimbalDispatch::fixedTwoDecimals_data() {
