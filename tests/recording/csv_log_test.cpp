@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "file_size_limit.h"
 #include "scratch_dir.h"
 
 namespace {
@@ -236,26 +237,6 @@ INSTANTIATE_TEST_SUITE_P(
                       FailedWriteCase{"name_is_a_folder", "/existing_dir", "Is a directory"}),
     [](const ::testing::TestParamInfo<FailedWriteCase>& info) { return info.param.name; });
 
-// Lets writes beyond a size fail with EFBIG, as a full disk would fail them;
-// root is not exempt, unlike from file permissions.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &saved_);
-    oldHandler_ = ::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &saved_);
-    ::signal(SIGXFSZ, oldHandler_);
-  }
-
- private:
-  rlimit saved_{};
-  sighandler_t oldHandler_;
-};
 
 TEST_F(SavedFile, WriteFailingHalfwayKeepsTheOlderFile) {
   const std::string path = dir_ + "/log.csv";

@@ -159,16 +159,6 @@ TEST(FramedumpOnTheSimulator, BusyDeviceIsReported) {
 
 using Bytes = std::vector<uint8_t>;
 
-std::string RowHex(const Bytes& frame) {
-  std::string hex;
-  char byte[4];
-  for (uint8_t b : frame) {
-    std::snprintf(byte, sizeof byte, ";%02X", b);
-    hex += byte;
-  }
-  return hex;
-}
-
 class FramedumpOnACapture : public testing::Test {
  protected:
   void SetUp() override {
@@ -202,7 +192,7 @@ TEST_F(FramedumpOnACapture, PrintsTheValidFramesInOrder) {
   std::vector<std::string> hexParts;
   for (std::string line; std::getline(rows, line);) hexParts.push_back(line.substr(line.find(';')));
   EXPECT_EQ(hexParts,
-            (std::vector<std::string>{RowHex(heartbeat_), RowHex(telemetry_), RowHex(power_)}));
+            (std::vector<std::string>{CsvHexFields(heartbeat_), CsvHexFields(telemetry_), CsvHexFields(power_)}));
 }
 
 TEST_F(FramedumpOnACapture, CountsDamagedAndUnfinishedFramesAsInvalid) {

@@ -82,16 +82,6 @@ std::vector<Row> Rows(const std::string& text, bool skipHeader = false) {
   return rows;
 }
 
-std::string Hex(const Bytes& frame) {
-  std::string hex;
-  char byte[4];
-  for (uint8_t b : frame) {
-    std::snprintf(byte, sizeof byte, ";%02X", b);
-    hex += byte;
-  }
-  return hex;
-}
-
 std::string Contents(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -142,7 +132,7 @@ TEST(FramedumpTlog, WritesTheFramesItPrintsWithTheirTimes) {
   ASSERT_GT(rows.size(), 20u);
   ASSERT_EQ(records.size(), rows.size());
   for (size_t i = 0; i < rows.size(); ++i) {
-    EXPECT_EQ(Hex(records[i].frame), rows[i].hex) << "frame " << i;
+    EXPECT_EQ(CsvHexFields(records[i].frame), rows[i].hex) << "frame " << i;
     EXPECT_GE(records[i].stampUs, before);
     EXPECT_LE(records[i].stampUs, after);
     // Stamps and rows come from one monotonic reading: the same milliseconds.
