@@ -4,6 +4,7 @@
 #include "gimcal_main.h"
 #include "gimcal_texts.h"
 #include "tool_command_line.h"
+#include "tool_translations.h"
 
 namespace {
 
@@ -39,6 +40,8 @@ int main(int argc, char* argv[]) {
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QLatin1String(gimcal_texts::kApplicationTitle));
+  // The user's language chooses the texts; English is built in.
+  InstallToolTranslations(app, QStringLiteral("gimcal"));
 
   TForm1 form(arguments);
   form.ReadStoredProperties();
