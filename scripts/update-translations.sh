@@ -3,7 +3,7 @@
 # translations/*.ts) up to date with the texts in the code: new ids are added
 # as unfinished, reworded English texts are marked unfinished, removed ids are
 # marked vanished. Translate what is unfinished with Qt Linguist
-# (linguist6 FILE.ts, or any text editor), then build; the test
+# (/usr/lib/qt6/bin/linguist FILE.ts) or any text editor, then build; the test
 # translations.* says when something is left.
 #   scripts/update-translations.sh [BUILD_DIR]     (default: build)
 set -euo pipefail
