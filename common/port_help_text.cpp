@@ -20,8 +20,16 @@ QString ModeText(unsigned mode) {
 QString HolderText(const std::string& device, const DeviceHolder& holder) {
   switch (holder.known) {
     case KnownHolder::ModemManager:
+      //% "%1 is held by ModemManager (process %2), which probes new serial adapters "
+      //% "as if they were modems. Stop it with\n"
+      //% "  sudo systemctl stop ModemManager\n"
+      //% "and, if this computer uses no mobile-broadband modem, keep it off with\n"
+      //% "  sudo systemctl disable ModemManager\n"
+      //% "or install the udev rule 70-k75-tools.rules so it leaves serial adapters "
+      //% "alone (see \"Troubleshooting serial ports\" in the README). Then connect "
+      //% "again."
       return TranslatedText(
-                 "common.errbusymodemmanager",
+                 QT_TRID_NOOP("common.errbusymodemmanager"),
                  "%1 is held by ModemManager (process %2), which probes new serial adapters "
                  "as if they were modems. Stop it with\n"
                  "  sudo systemctl stop ModemManager\n"
@@ -32,8 +40,14 @@ QString HolderText(const std::string& device, const DeviceHolder& holder) {
                  "again.")
           .arg(Q(device), QString::number(holder.pid));
     case KnownHolder::Brltty:
+      //% "%1 is held by brltty (process %2), the Braille display driver, which "
+      //% "claims some USB serial adapters (CH340/CH341 ones above all). If this "
+      //% "computer uses no Braille display, remove it with\n"
+      //% "  sudo apt remove brltty\n"
+      //% "otherwise disable its udev rules for this adapter. Then unplug the adapter, "
+      //% "plug it in again and connect again."
       return TranslatedText(
-                 "common.errbusybrltty",
+                 QT_TRID_NOOP("common.errbusybrltty"),
                  "%1 is held by brltty (process %2), the Braille display driver, which "
                  "claims some USB serial adapters (CH340/CH341 ones above all). If this "
                  "computer uses no Braille display, remove it with\n"
@@ -45,11 +59,15 @@ QString HolderText(const std::string& device, const DeviceHolder& holder) {
       break;
   }
   if (holder.thisProcess) {
-    return TranslatedText("common.errbusythisprogram",
+    //% "%1 is already open in this program. Disconnect it there first."
+    return TranslatedText(QT_TRID_NOOP("common.errbusythisprogram"),
                           "%1 is already open in this program. Disconnect it there first.")
         .arg(Q(device));
   }
-  return TranslatedText("common.errbusyprocess",
+  //% "%1 is in use by %2 (process %3). Close that program, or stop it with\n"
+  //% "  kill %3\n"
+  //% "and connect again."
+  return TranslatedText(QT_TRID_NOOP("common.errbusyprocess"),
                         "%1 is in use by %2 (process %3). Close that program, or stop it with\n"
                         "  kill %3\n"
                         "and connect again.")
@@ -60,34 +78,47 @@ QString ErrorMeaning(const PortOpenReport& report) {
   const QString device = Q(report.device);
   switch (report.error) {
     case ENOENT:
-      return TranslatedText("common.openenoent",
+      //% "%1 does not exist: the adapter is not plugged in, or it has "
+      //% "another name (see /dev/serial/by-id)."
+      return TranslatedText(QT_TRID_NOOP("common.openenoent"),
                             "%1 does not exist: the adapter is not plugged in, or it has "
                             "another name (see /dev/serial/by-id).")
           .arg(device);
     case EACCES:
-      return TranslatedText("common.openeacces",
+      //% "This user may not open %1 (see the help on permissions)."
+      return TranslatedText(QT_TRID_NOOP("common.openeacces"),
                             "This user may not open %1 (see the help on permissions).")
           .arg(device);
     case EBUSY:
-      return TranslatedText("common.openebusy", "Another program holds %1 open.").arg(device);
+      //% "Another program holds %1 open."
+      return TranslatedText(QT_TRID_NOOP("common.openebusy"), "Another program holds %1 open.")
+          .arg(device);
     case ENOTTY:
-      return TranslatedText("common.openenotty",
+      //% "%1 is no serial device: the system does not treat it as a "
+      //% "terminal line."
+      return TranslatedText(QT_TRID_NOOP("common.openenotty"),
                             "%1 is no serial device: the system does not treat it as a "
                             "terminal line.")
           .arg(device);
     case ENXIO:
     case ENODEV:
-      return TranslatedText("common.openenodev",
+      //% "No device answers behind %1: the adapter was unplugged or its "
+      //% "driver is not loaded."
+      return TranslatedText(QT_TRID_NOOP("common.openenodev"),
                             "No device answers behind %1: the adapter was unplugged or its "
                             "driver is not loaded.")
           .arg(device);
     case EIO:
-      return TranslatedText("common.openeio",
+      //% "%1 reported an input/output error: unplug the adapter and plug "
+      //% "it in again."
+      return TranslatedText(QT_TRID_NOOP("common.openeio"),
                             "%1 reported an input/output error: unplug the adapter and plug "
                             "it in again.")
           .arg(device);
     case EISDIR:
-      return TranslatedText("common.openeisdir", "%1 is a folder, not a device.").arg(device);
+      //% "%1 is a folder, not a device."
+      return TranslatedText(QT_TRID_NOOP("common.openeisdir"), "%1 is a folder, not a device.")
+          .arg(device);
     default:
       return QString();
   }
@@ -101,7 +132,12 @@ QString PermissionHelpText(const PermissionDiagnosis& d) {
   const QString user = Q(d.userName);
   switch (d.advice) {
     case PermissionAdvice::AddToGroup:
-      return TranslatedText("common.errpermissionhelp",
+      //% "%1 belongs to the group \"%2\", and the user %3 is not in it. "
+      //% "Add the user to the group with\n"
+      //% "  sudo usermod -aG %2 $USER\n"
+      //% "The new group takes effect at the next login: log out and in "
+      //% "again, then connect."
+      return TranslatedText(QT_TRID_NOOP("common.errpermissionhelp"),
                             "%1 belongs to the group \"%2\", and the user %3 is not in it. "
                             "Add the user to the group with\n"
                             "  sudo usermod -aG %2 $USER\n"
@@ -109,7 +145,12 @@ QString PermissionHelpText(const PermissionDiagnosis& d) {
                             "again, then connect.")
           .arg(device, group, user);
     case PermissionAdvice::LogInAgain:
-      return TranslatedText("common.errpermissionrelogin",
+      //% "%1 belongs to the group \"%2\". The user %3 is in that group, but "
+      //% "this login session started before the user was added. Log out and "
+      //% "in again (or start the tool from a shell opened with\n"
+      //% "  newgrp %2\n"
+      //% "), then connect."
+      return TranslatedText(QT_TRID_NOOP("common.errpermissionrelogin"),
                             "%1 belongs to the group \"%2\". The user %3 is in that group, but "
                             "this login session started before the user was added. Log out and "
                             "in again (or start the tool from a shell opened with\n"
@@ -117,7 +158,11 @@ QString PermissionHelpText(const PermissionDiagnosis& d) {
                             "), then connect.")
           .arg(device, group, user);
     case PermissionAdvice::GroupCannotOpen:
-      return TranslatedText("common.errpermissionmode",
+      //% "%1 belongs to the user %2 and the group \"%3\" with mode %4, which "
+      //% "lets no group read and write it. Ask the administrator of this "
+      //% "computer for access (a udev rule that sets MODE=\"0660\" and a "
+      //% "group you are in)."
+      return TranslatedText(QT_TRID_NOOP("common.errpermissionmode"),
                             "%1 belongs to the user %2 and the group \"%3\" with mode %4, which "
                             "lets no group read and write it. Ask the administrator of this "
                             "computer for access (a udev rule that sets MODE=\"0660\" and a "
@@ -127,13 +172,20 @@ QString PermissionHelpText(const PermissionDiagnosis& d) {
       break;
   }
   if (!d.found) {
-    return TranslatedText("common.errpermissionnodevice",
+    //% "Permission was denied on %1, and the device cannot be examined. "
+    //% "Check the path and its folders with\n"
+    //% "  ls -l %1"
+    return TranslatedText(QT_TRID_NOOP("common.errpermissionnodevice"),
                           "Permission was denied on %1, and the device cannot be examined. "
                           "Check the path and its folders with\n"
                           "  ls -l %1")
         .arg(device);
   }
-  return TranslatedText("common.errpermissionother",
+  //% "Permission was denied on %1 (owner %2, group \"%3\", mode %4) although "
+  //% "its mode should let the user %5 open it. An access list or a security "
+  //% "module may forbid it; check with\n"
+  //% "  getfacl %1"
+  return TranslatedText(QT_TRID_NOOP("common.errpermissionother"),
                         "Permission was denied on %1 (owner %2, group \"%3\", mode %4) although "
                         "its mode should let the user %5 open it. An access list or a security "
                         "module may forbid it; check with\n"
@@ -143,7 +195,9 @@ QString PermissionHelpText(const PermissionDiagnosis& d) {
 
 QString BusyHelpText(const std::string& device, const std::vector<DeviceHolder>& holders) {
   if (holders.empty()) {
-    return TranslatedText("common.errbusyunknown",
+    //% "%1 is in use by another program. Close the program that uses it and "
+    //% "connect again."
+    return TranslatedText(QT_TRID_NOOP("common.errbusyunknown"),
                           "%1 is in use by another program. Close the program that uses it and "
                           "connect again.")
         .arg(Q(device));
@@ -163,39 +217,51 @@ QString OpenReportText(const PortOpenReport& report) {
     case OpenStep::None:
       return QString();
     case OpenStep::Open:
-      step = TranslatedText("common.stepopen", "Opening %1 failed: %2.").arg(device, reason);
+      //% "Opening %1 failed: %2."
+      step = TranslatedText(QT_TRID_NOOP("common.stepopen"), "Opening %1 failed: %2.")
+                 .arg(device, reason);
       meaning = ErrorMeaning(report);
       break;
     case OpenStep::Terminal:
-      step = TranslatedText("common.stepterminal", "%1 opened, but it is no terminal: %2.")
+      //% "%1 opened, but it is no terminal: %2."
+      step = TranslatedText(QT_TRID_NOOP("common.stepterminal"),
+                            "%1 opened, but it is no terminal: %2.")
                  .arg(device, reason);
       meaning = ErrorMeaning(report);
       break;
     case OpenStep::ExclusiveUse:
-      step = TranslatedText("common.stepexclusive",
+      //% "%1 opened, but it could not be reserved for this program: %2."
+      step = TranslatedText(QT_TRID_NOOP("common.stepexclusive"),
                             "%1 opened, but it could not be reserved for this program: %2.")
                  .arg(device, reason);
       meaning = ErrorMeaning(report);
       break;
     case OpenStep::ReadSettings:
-      step = TranslatedText("common.stepreadsettings",
+      //% "%1 opened, but its line settings could not be read: %2."
+      step = TranslatedText(QT_TRID_NOOP("common.stepreadsettings"),
                             "%1 opened, but its line settings could not be read: %2.")
                  .arg(device, reason);
       break;
     case OpenStep::Speed:
-      step = TranslatedText("common.stepspeed",
+      //% "%1 baud is not a speed this system supports. Choose a standard "
+      //% "speed such as 115200, 230400 or 500000."
+      step = TranslatedText(QT_TRID_NOOP("common.stepspeed"),
                             "%1 baud is not a speed this system supports. Choose a standard "
                             "speed such as 115200, 230400 or 500000.")
                  .arg(report.baud);
       break;
     case OpenStep::ApplySettings:
-      step = TranslatedText("common.stepapplysettings",
+      //% "%1 did not take the line settings at %2 baud: %3. The adapter's "
+      //% "driver may not support this speed; try another one."
+      step = TranslatedText(QT_TRID_NOOP("common.stepapplysettings"),
                             "%1 did not take the line settings at %2 baud: %3. The adapter's "
                             "driver may not support this speed; try another one.")
                  .arg(device, QString::number(report.baud), reason);
       break;
   }
-  const QString code = TranslatedText("common.steperrorcode", "(error %1)").arg(report.error);
+  //% "(error %1)"
+  const QString code =
+      TranslatedText(QT_TRID_NOOP("common.steperrorcode"), "(error %1)").arg(report.error);
   return meaning.isEmpty() ? step + QLatin1Char(' ') + code
                            : step + QLatin1Char(' ') + code + QLatin1Char('\n') + meaning;
 }

@@ -25,14 +25,23 @@ void AddHidden(QCommandLineParser& parser, const char* name, bool takesValue) {
   parser.addOption(option);
 }
 
+// The option name an argument spells ("--port=x" and "-port" give "port").
+QString OptionName(const QString& argument) {
+  QString name = argument;
+  while (name.startsWith(QLatin1Char('-'))) name.remove(0, 1);
+  return name.section(QLatin1Char('='), 0, 0);
+}
+
 }  // namespace
 
-ToolCommandLine ParseToolCommandLine(const QStringList& arguments, const QString& firstOnlySwitch) {
+ToolCommandLine ParseToolCommandLine(const QStringList& arguments, const QString& firstOnlySwitch,
+                                     UnknownArguments unknown) {
   ToolCommandLine result;
   QStringList rest = arguments;
   if (!firstOnlySwitch.isEmpty() && rest.size() > 1 && rest.at(1) == firstOnlySwitch)
     rest.removeAt(1);
-  if (!firstOnlySwitch.isEmpty() && rest.indexOf(firstOnlySwitch, 1) > 0) {
+  if (unknown == UnknownArguments::Refuse && !firstOnlySwitch.isEmpty() &&
+      rest.indexOf(firstOnlySwitch, 1) > 0) {
     result.action = ToolCommandLine::Action::Usage;
     result.error = firstOnlySwitch + QStringLiteral(" counts only as the first argument.");
     return result;
@@ -50,10 +59,27 @@ ToolCommandLine ParseToolCommandLine(const QStringList& arguments, const QString
   for (const char* name : kQtOptionsWithValue) AddHidden(parser, name, true);
   for (const char* name : kQtFlags) AddHidden(parser, name, false);
 
-  if (!parser.parse(rest)) {
+  bool parsed = parser.parse(rest);
+  if (!parsed && unknown == UnknownArguments::Ignore && !parser.unknownOptionNames().isEmpty()) {
+    // Set the unknown options aside and read the rest again.
+    const QStringList names = parser.unknownOptionNames();
+    QStringList known{rest.first()};
+    for (qsizetype i = 1; i < rest.size(); ++i) {
+      const QString& argument = rest.at(i);
+      if (argument.startsWith(QLatin1Char('-')) && names.contains(OptionName(argument)))
+        result.ignored << argument;
+      else
+        known << argument;
+    }
+    rest = known;
+    parsed = parser.parse(rest);
+  }
+  if (parsed && unknown == UnknownArguments::Ignore) result.ignored << parser.positionalArguments();
+
+  if (!parsed) {
     result.action = ToolCommandLine::Action::Usage;
     result.error = parser.errorText();
-  } else if (!parser.positionalArguments().isEmpty()) {
+  } else if (unknown == UnknownArguments::Refuse && !parser.positionalArguments().isEmpty()) {
     result.action = ToolCommandLine::Action::Usage;
     result.error = QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments()[0]);
   } else if (parser.isSet(help)) {
@@ -73,6 +99,8 @@ int AnswerToolCommandLine(const ToolCommandLine& line, const char* program, cons
                           const char* help) {
   switch (line.action) {
     case ToolCommandLine::Action::Run:
+      for (const QString& argument : line.ignored)
+        std::fprintf(stderr, "%s: ignoring argument '%s'\n", program, qPrintable(argument));
       return -1;
     case ToolCommandLine::Action::Help:
       std::fputs(usage, stdout);

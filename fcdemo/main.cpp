@@ -4,6 +4,7 @@
 #include "fcdemo_main.h"
 #include "fcdemo_texts.h"
 #include "tool_command_line.h"
+#include "tool_translations.h"
 
 namespace {
 
@@ -38,6 +39,8 @@ int main(int argc, char* argv[]) {
   // The application name, not a display name: Qt would append a display name
   // to every window title.
   QApplication::setApplicationName(QString::fromUtf8(fcdemo_text::kApplicationTitle));
+  // The user's language chooses the texts; English is built in.
+  InstallToolTranslations(app, QStringLiteral("fcdemo"));
 
   TForm1 form;
   form.ReadStoredProperties();

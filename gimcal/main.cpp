@@ -4,6 +4,7 @@
 #include "gimcal_main.h"
 #include "gimcal_texts.h"
 #include "tool_command_line.h"
+#include "tool_translations.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ Options:
   -v, --version  print the version
 
 Qt's own options, such as -platform NAME or -style NAME, are passed to Qt.
+Any other argument, and -tc in a later place, is ignored with a warning.
 Settings are kept in $XDG_CONFIG_HOME/k75-tools/gimcal.conf
 (~/.config/k75-tools/gimcal.conf when XDG_CONFIG_HOME is not set).
 )";
@@ -28,17 +30,21 @@ Settings are kept in $XDG_CONFIG_HOME/k75-tools/gimcal.conf
 
 int main(int argc, char* argv[]) {
   // The command line as typed: QApplication takes its own options out of argv,
-  // and "-tc" counts only as the very first argument. Help, version and
+  // and "-tc" counts only as the very first argument; what gimcal does not
+  // know it passes over with a warning and starts. Help, version and
   // mistakes are answered before the application object exists, so they need
   // no display.
   QStringList arguments;
   for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-  const ToolCommandLine line = ParseToolCommandLine(arguments, QStringLiteral("-tc"));
+  const ToolCommandLine line =
+      ParseToolCommandLine(arguments, QStringLiteral("-tc"), UnknownArguments::Ignore);
   if (const int status = AnswerToolCommandLine(line, "gimcal", kUsage, kHelp); status >= 0)
     return status;
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QLatin1String(gimcal_texts::kApplicationTitle));
+  // The user's language chooses the texts; English is built in.
+  InstallToolTranslations(app, QStringLiteral("gimcal"));
 
   TForm1 form(arguments);
   form.ReadStoredProperties();

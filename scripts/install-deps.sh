@@ -10,7 +10,7 @@ packages=(
   libgl-dev libxkbcommon-dev
   libgtest-dev libbenchmark-dev valgrind
   xvfb xauth x11-utils imagemagick
-  librsvg2-bin desktop-file-utils appstream dpkg-dev file man-db
+  librsvg2-bin desktop-file-utils appstream dpkg-dev file man-db python3
 )
 
 missing=()

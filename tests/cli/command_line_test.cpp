@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -89,11 +90,12 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"gimcal", {"--help"}, 0, "--port PATH", ""},
         CliCase{"gimcal", {"-tc", "--version"}, 0, "gimcal 1", ""},
         CliCase{"gimcal", {"-tc", "--port", "/dev/ttyACM0", "-v"}, 0, "gimcal 1", ""},
-        // "-tc" counts only as the first argument, exactly as written.
-        CliCase{"gimcal", {"--version", "-tc"}, 2, "", "-tc counts only as the first argument"},
-        CliCase{"gimcal", {"-tc", "-tc"}, 2, "", "-tc counts only as the first argument"},
-        CliCase{"gimcal", {"-TC"}, 2, "", "Usage: gimcal [-tc]"},
-        CliCase{"gimcal", {"--tc"}, 2, "", "Unknown option 'tc'"},
+        // Help and version count anywhere; what gimcal does not know does not
+        // stop them.
+        CliCase{"gimcal", {"--version", "-tc"}, 0, "gimcal 1", ""},
+        CliCase{"gimcal", {"-TC", "--bogus", "--help"}, 0, "Usage: gimcal", ""},
+        CliCase{"gimcal", {"word", "-v"}, 0, "gimcal 1", ""},
+        CliCase{"gimcal", {"--port="}, 2, "", "--port needs the path"},
         CliCase{"gimcal", {"--port"}, 2, "", "Missing value after '--port'"}));
 
 INSTANTIATE_TEST_SUITE_P(
@@ -138,6 +140,38 @@ TEST(CommandLineWindows, StartWithQtOptionsAndAPort) {
     ChildProcess child;
     ASSERT_TRUE(child.Start(PathOf(program), args)) << child.error();
     EXPECT_EQ(child.Collect(1500), -1) << program << ": " << child.errors();
+  }
+}
+
+// gimcal reads only its first argument as "-tc"; any other argument it does
+// not know is passed over with one warning line each, and the window starts.
+TEST(CommandLineWindows, GimcalIgnoresWhatItDoesNotKnow) {
+  ScratchDir config("k75-cli");
+  ASSERT_TRUE(config.ok());
+  ::setenv("XDG_CONFIG_HOME", config.path.c_str(), 1);
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) ::unsetenv(name);
+  struct Start {
+    std::vector<std::string> args;
+    std::vector<std::string> warnings;
+  };
+  const std::vector<Start> starts = {
+      {{"-TC", "-platform", "offscreen"}, {"'-TC'"}},
+      {{"calibrate", "-platform", "offscreen"}, {"'calibrate'"}},
+      {{"-tc", "-platform", "offscreen", "-tc", "--bogus=1"}, {"'-tc'", "'--bogus=1'"}},
+      {{"-tc", "-platform", "offscreen", "--port", "/dev/null"}, {}}};
+  for (const Start& start : starts) {
+    ChildProcess child;
+    ASSERT_TRUE(child.Start(PathOf("gimcal"), start.args)) << child.error();
+    EXPECT_EQ(child.Collect(1500), -1) << child.errors();
+    std::string expected;
+    for (const std::string& warning : start.warnings)
+      expected += "gimcal: ignoring argument " + warning + "\n";
+    // Qt may add lines of its own (XDG_RUNTIME_DIR and the like).
+    std::string ours;
+    std::istringstream errors(child.errors());
+    for (std::string line; std::getline(errors, line);)
+      if (line.rfind("gimcal: ", 0) == 0) ours += line + "\n";
+    EXPECT_EQ(ours, expected);
   }
 }
 

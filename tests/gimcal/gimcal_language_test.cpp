@@ -1,0 +1,93 @@
+// gimcal under a German and an English locale: the catalogues compiled into
+// the program replace the translatable texts, the fixed texts stay.
+#include <QAction>
+#include <QTabWidget>
+#include <QtTest>
+
+#include "common_texts.h"
+#include "gimcal_main.h"
+#include "gimcal_texts.h"
+#include "language_test_main.h"
+#include "tool_translations.h"
+
+class TestGimcalLanguage : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void cleanup() {
+    form.reset();
+    RemoveToolTranslations(*QCoreApplication::instance());
+  }
+
+  void userLocaleLoadsBothCatalogues() {
+    QCOMPARE(QLocale::system().language(), QLocale::German);
+    QCOMPARE(InstallToolTranslations(*QCoreApplication::instance(), QStringLiteral("gimcal")), 2);
+    QCOMPARE(Tr(gimcal_texts::capconnect), QStringLiteral("Verbinden"));
+    QCOMPARE(Tr(common_text::titSaveFailed), QStringLiteral("Speichern fehlgeschlagen"));
+  }
+
+  void germanTexts_data() {
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QByteArray>("property");
+    QTest::addColumn<QString>("expected");
+    auto row = [](const char* object, const char* property, const QString& expected) {
+      QTest::addRow("%s.%s", object, property)
+          << QString::fromLatin1(object) << QByteArray(property) << expected;
+    };
+    row("acConnect", "text", "Verbinden");
+    row("btnDisconnect", "toolTip", "UART vom USB-Port trennen");
+    row("cbRecord", "text", "CSV aufzeichnen");
+    row("acSaveText", "text", "Text &speichern");
+    row("acDeleteText", "toolTip", "Die Liste der Textnachrichten leeren.");
+    row("btnReboot", "text", "Neustart");
+    row("lblWarning", "text",
+        "Keine Gewährleistung. Sie benutzen dieses Werkzeug auf eigene Gefahr!");
+    row("lblPowerCycle", "toolTip",
+        "Trennen, Kamera ausschalten, einen Moment warten,\nKamera einschalten und verbinden.");
+    row("btnVersion", "text", "SW-Versionen");
+    row("panelTempCali", "toolTip",
+        "Dies erfordert ein besonderes Verfahren. Tun Sie das nur, wenn Sie genau wissen, was Sie "
+        "tun!");
+    // Fixed texts: the title with its version and the form's design texts.
+    row("TForm1", "windowTitle", "K75 Gimbal calibration  V1.0 2025-03-11");
+    row("btnMotorTest", "text", "Motor test");
+  }
+  void germanTexts() {
+    QFETCH(QString, object);
+    QFETCH(QByteArray, property);
+    QFETCH(QString, expected);
+    OpenUnder(QLocale(QLocale::German, QLocale::Germany), 2);
+    QObject* target =
+        object == QLatin1String("TForm1") ? form.get() : form->findChild<QObject*>(object);
+    QVERIFY2(target != nullptr, qPrintable(object));
+    QCOMPARE(target->property(property.constData()).toString(), expected);
+  }
+
+  void germanTab() {
+    OpenUnder(QLocale(QLocale::German, QLocale::Switzerland), 2);
+    auto* tabs = form->findChild<QTabWidget*>(QStringLiteral("pcMain"));
+    QCOMPARE(tabs->tabText(tabs->indexOf(form->findChild<QWidget*>(QStringLiteral("tsZMT")))),
+             QStringLiteral("Gimbal-Kalibrierung K75"));
+  }
+
+  void englishLocaleKeepsBuiltInTexts() {
+    OpenUnder(QLocale(QLocale::English, QLocale::UnitedKingdom), 0);
+    QCOMPARE(form->findChild<QAction*>(QStringLiteral("acConnect"))->text(),
+             QStringLiteral("Connect"));
+    QCOMPARE(Tr(gimcal_texts::errnousbport), QStringLiteral("No USB port available"));
+  }
+
+ private:
+  // Creates the window the way main() does: catalogues first.
+  void OpenUnder(const QLocale& locale, int catalogues) {
+    QCOMPARE(
+        InstallToolTranslations(*QCoreApplication::instance(), QStringLiteral("gimcal"), locale),
+        catalogues);
+    form = std::make_unique<TForm1>(QStringList{QStringLiteral("gimcal")});
+  }
+
+  std::unique_ptr<TForm1> form;
+};
+
+K75_LANGUAGE_TEST_MAIN(TestGimcalLanguage)
+#include "gimcal_language_test.moc"
