@@ -15,12 +15,15 @@
 #include "csv_log.h"
 #include "frame_decoder.h"
 #include "frame_pump.h"
+#include "recording_clock.h"
 #include "save_dialog.h"
 #include "serial_link.h"
+#include "tlog_spool.h"
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QTimer;
 class QWidget;
 
 // The widgets both windows have for the connection: port, speed and record
@@ -45,6 +48,10 @@ struct SessionConfig {
   ConnectionControls controls;
   SessionTexts texts;
   int csvLastIndex = 0;  // last byte column of the CSV recording
+  // Names the recording's spool files ("fcdemo", "gimcal"); spools go to
+  // spoolFolder, by default DefaultSpoolFolder().
+  std::string spoolTool;
+  std::string spoolFolder;
   // Where the recording is offered when a connection ends.
   QWidget* dialogParent = nullptr;
   SaveDialogSeam* saveDialog = nullptr;
@@ -82,6 +89,9 @@ class SessionControl {
   virtual void ShowCounters() = 0;
   // Panel 2.
   virtual void SetStatusText(const QString& text) = 0;
+  // Offers, once each, the recordings that an earlier run of this tool left
+  // on disk when it ended without saving them (a crash, a kill, power loss).
+  virtual void OfferUnsavedRecordings() = 0;
 };
 
 // Counter: the tool's counter type (fcdemo int32_t, gimcal uint64_t); the
@@ -100,6 +110,7 @@ class LinkSession final : public SessionControl {
   bool PortConnected() const override { return link_.PortConnected; }
   void ShowCounters() override;
   void SetStatusText(const QString& text) override;
+  void OfferUnsavedRecordings() override;
 
   // Builds a frame with the current sequence number and sends it; steps the
   // sequence number only when the frame went out. Build is
@@ -121,6 +132,20 @@ class LinkSession final : public SessionControl {
   void OnFrame(const TMavMessage& msg);
   void OnDeviceError(const std::string& text);
   void Finish();
+  // One connection's recording: on disk while the spool works, in memory
+  // after it failed (with what the spool held read back first).
+  struct Recording {
+    RecordingClock clock;
+    std::unique_ptr<TlogSpoolWriter> spool;
+    CsvLines memory;  // header only while spooling
+    bool inMemory = false;
+    uint64_t rows = 0;
+  };
+  void StartRecording(Recording& recording);
+  void RecordFrame(Recording& recording, const TMavMessage& msg);
+  void FallBackToMemory(Recording& recording, const std::string& reason);
+  void FlushSpools();
+  void SaveRecording(Recording& recording);
   QString StatusText() const;
   bool RecordingTicked() const;
 
@@ -128,7 +153,8 @@ class LinkSession final : public SessionControl {
   const SessionConfig config_;
   TLinkState<Counter> link_;
   std::unique_ptr<FramePump> pump_;
-  std::vector<CsvLines> recordings_;  // innermost connect last
+  std::vector<Recording> recordings_;  // innermost connect last
   bool finishing_ = false;
-  QObject context_;  // receiver for deferred calls
+  QObject context_;               // receiver for deferred calls
+  QTimer* flushTimer_ = nullptr;  // child of context_
 };

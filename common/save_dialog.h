@@ -5,7 +5,9 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
+#include <string>
 
 #include "csv_log.h"
 
@@ -19,8 +21,12 @@ struct SaveDialogState {
   int filterIndex = 1;  // 1-based entry of kSaveDialogFilters
 };
 
-// "CSV file|*.csv|Text files|*.txt|Screenshot|*.png|All files|*" in Qt's form.
+// "CSV file|*.csv|Text files|*.txt|Screenshot|*.png|All files|*|MAVLink
+// telemetry log|*.tlog" in Qt's form.
 extern const QStringList kSaveDialogFilters;
+// The 1-based entry of the telemetry log, and whether a chosen path names one.
+constexpr int kTlogFilterIndex = 5;
+bool IsTlogPath(const QString& path);
 
 // The dialog and the error box as one replaceable piece, so tests can answer them.
 class SaveDialogSeam {
@@ -49,3 +55,26 @@ QString ProposedTextName(const QDateTime& now);
 // file name and folder to the chosen ones.
 std::optional<QString> SaveLinesWithRetry(QWidget* parent, SaveDialogSeam& seam,
                                           SaveDialogState& state, const CsvLines& lines);
+
+// Writes one file to the chosen path; the progress callback may cancel.
+using FileWriteFn =
+    std::function<SaveResult(const std::string& path, const SaveProgress& progress)>;
+
+// The same dialog loop for any writer. The writing runs off the window's
+// thread while the window's events go on; a write longer than half a second
+// shows a progress dialog whose Cancel goes back to the file dialog.
+std::optional<QString> SaveWithRetry(QWidget* parent, SaveDialogSeam& seam, SaveDialogState& state,
+                                     const FileWriteFn& write);
+
+struct CsvExportOptions;
+// Saves a spooled recording: as CSV, or the .tlog itself when the chosen
+// name ends in .tlog.
+std::optional<QString> SaveSpoolWithRetry(QWidget* parent, SaveDialogSeam& seam,
+                                          SaveDialogState& state, const std::string& tlogPath,
+                                          const CsvExportOptions& options);
+
+// Runs write on a worker thread and returns its result; the calling thread
+// handles its events meanwhile (so the window keeps drawing).
+SaveResult RunWriteInBackground(QWidget* parent, const std::string& path, const FileWriteFn& write);
+// True while RunWriteInBackground runs; the window waits with closing.
+bool BackgroundWriteRunning();

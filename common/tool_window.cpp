@@ -3,11 +3,13 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSettings>
 #include <QStyle>
+#include <QTimer>
 
 #include "tool_settings.h"
 #include "window_properties.h"
@@ -33,6 +35,11 @@ QIcon ToolIcon(ToolImage image) {
   return {};
 }
 
+namespace {
+constexpr int kStorePropertiesDelayMs = 500;
+constexpr int kCloseRetryMs = 100;
+}  // namespace
+
 ToolWindow::ToolWindow(std::unique_ptr<SaveDialogSeam> saveDialog, QWidget* parent)
     : QMainWindow(parent),
       saveDialog_(saveDialog ? std::move(saveDialog) : std::make_unique<QtSaveDialogSeam>()) {}
@@ -51,11 +58,25 @@ SessionConfig ToolWindow::SetUpShell(const ShellWidgets& widgets, const ShellOpt
   connect(widgets.scanPorts, &QAction::triggered, this, &ToolWindow::ScanPorts);
   widgets.port->lineEdit()->installEventFilter(this);
 
+  // The stored properties are also written shortly after a change, so a crash
+  // keeps the user's settings (the record box above all).
+  propertiesTimer_ = new QTimer(this);
+  propertiesTimer_->setObjectName(QStringLiteral("timerStoreProperties"));
+  propertiesTimer_->setSingleShot(true);
+  propertiesTimer_->setInterval(kStorePropertiesDelayMs);
+  connect(propertiesTimer_, &QTimer::timeout, this, [this] {
+    if (propertiesRead_) WriteStoredProperties();
+  });
+  connect(widgets.record, &QCheckBox::toggled, this, &ToolWindow::PropertiesChanged);
+  connect(widgets.speed, &QComboBox::currentTextChanged, this, &ToolWindow::PropertiesChanged);
+  connect(widgets.port, &QComboBox::currentTextChanged, this, &ToolWindow::PropertiesChanged);
+
   SessionConfig config;
   config.controls = {
       widgets.port, widgets.speed, widgets.record,
       CreateStatusPanels(*widgets.statusBar, options.statusBarHeight, options.panelNamePrefix)};
   config.dialogParent = this;
+  config.spoolTool = options.toolName.toStdString();
   config.saveDialog = saveDialog_.get();
   config.saveDialogState = &saveDialogState_;
   return config;
@@ -73,6 +94,12 @@ void ToolWindow::ReadStoredProperties() {
   ReadConnectionBoxes(s, *widgets_.port, *widgets_.record, *widgets_.speed);
   ReadWindowPlacement(s, *this);
   ReadSaveDialogState(s, saveDialogState_);
+  propertiesRead_ = true;
+}
+
+void ToolWindow::PropertiesChanged() {
+  // Not before they were read: the form's own set-up would overwrite them.
+  if (propertiesRead_) propertiesTimer_->start();
 }
 
 void ToolWindow::WriteStoredProperties() const {
@@ -104,6 +131,12 @@ void ToolWindow::FormActivate() {
 }
 
 void ToolWindow::closeEvent(QCloseEvent* event) {
+  // A file being saved is finished first; the window closes right after.
+  if (BackgroundWriteRunning()) {
+    event->ignore();
+    QTimer::singleShot(kCloseRetryMs, this, &QWidget::close);
+    return;
+  }
   Session().CloseForExit();
   WriteStoredProperties();
   event->accept();
@@ -124,6 +157,7 @@ void ToolWindow::acConnectExecute() {
 
 void ToolWindow::acDisconnectExecute() {
   Session().Disconnect();
+  PropertiesChanged();  // the save dialog's file and folder
 }
 
 void ToolWindow::acCloseExecute() {

@@ -15,6 +15,7 @@ class QAbstractButton;
 class QAction;
 class QSettings;
 class QStatusBar;
+class QTimer;
 
 // The pictures of the tools' actions, buttons and tabs.
 enum class ToolImage { kClose, kComputer, kSave, kConnect, kDisconnect, kDelete, kReload };
@@ -50,6 +51,9 @@ class ToolWindow : public QMainWindow, protected SessionHooks {
   // the port, speed and record boxes and the save dialog's file and folder.
   void ReadStoredProperties();
   void WriteStoredProperties() const;
+  // Offers the recordings an earlier run left unsaved; at start, once the
+  // stored properties are read and the window is shown.
+  void OfferUnsavedRecordings() { Session().OfferUnsavedRecordings(); }
   // The port named with --port.
   void SetPortText(const QString& path);
   // The save dialog's file name and folder as last chosen.
@@ -84,9 +88,12 @@ class ToolWindow : public QMainWindow, protected SessionHooks {
   void acDisconnectExecute();
   void acCloseExecute();
   void cbPortDblClick();
+  void PropertiesChanged();
 
   ShellWidgets widgets_;
   ShellOptions options_;
   std::unique_ptr<SaveDialogSeam> saveDialog_;
   SaveDialogState saveDialogState_;
+  QTimer* propertiesTimer_ = nullptr;
+  bool propertiesRead_ = false;
 };

@@ -1,5 +1,6 @@
 // fcdemo: stands in for a drone's flight controller towards a K75 gimbal.
 #include <QApplication>
+#include <QTimer>
 
 #include "fcdemo_main.h"
 #include "fcdemo_texts.h"
@@ -47,5 +48,7 @@ int main(int argc, char* argv[]) {
   // A port named on the command line wins over the stored one.
   if (!line.port.isEmpty()) form.SetPortText(line.port);
   form.show();
+  // Once the window is up: what an earlier run left unsaved.
+  QTimer::singleShot(0, &form, [&form] { form.OfferUnsavedRecordings(); });
   return QApplication::exec();
 }

@@ -286,9 +286,13 @@ void TForm1::acSaveTextExecute() {
   dialog.title = Tr(T::titsavetext);
   dialog.filterIndex = 2;
   dialog.fileName = ProposedTextName(QDateTime::currentDateTime());
-  CsvLines lines;
-  for (const QString& line : ui_->GIMBALtext->Lines()) lines.push_back(line.toStdString());
-  SaveLinesWithRetry(this, SaveDialog(), dialog, lines);
+  // The log is written on a worker thread; lines that come meanwhile wait.
+  ui_->GIMBALtext->BeginSave();
+  SaveWithRetry(this, SaveDialog(), dialog,
+                [this](const std::string& path, const SaveProgress& progress) {
+                  return ui_->GIMBALtext->SaveTo(path, progress);
+                });
+  ui_->GIMBALtext->EndSave();
 }
 
 void TForm1::acDeleteTextExecute() {

@@ -1,5 +1,6 @@
 // gimcal: the K75 gimbal calibration tool.
 #include <QApplication>
+#include <QTimer>
 
 #include "gimcal_main.h"
 #include "gimcal_texts.h"
@@ -50,6 +51,8 @@ int main(int argc, char* argv[]) {
   form.ReadStoredProperties();
   if (!line.port.isEmpty()) form.SetPortText(line.port);
   form.show();
+  // Once the window is up: what an earlier run left unsaved.
+  QTimer::singleShot(0, &form, [&form] { form.OfferUnsavedRecordings(); });
   // Activation runs the first port scan; ask for it where no window manager gives it.
   form.activateWindow();
   return app.exec();

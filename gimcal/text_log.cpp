@@ -4,13 +4,79 @@
 #include <QTextBlock>
 #include <QWheelEvent>
 
+#include "csv_log.h"
+#include "recording_clock.h"
+#include "spool_folder.h"
+
 TextLog::TextLog(QWidget* parent) : QPlainTextEdit(parent) {
   setReadOnly(true);
+  setMaximumBlockCount(kShownLines);
+}
+
+TextLog::~TextLog() {
+  if (spool_) spool_->Remove();
 }
 
 void TextLog::ClearLines() {
   clear();
   hasLines_ = false;
+  if (saving_) {
+    heldLines_.clear();
+    clearAfterSave_ = true;
+    return;
+  }
+  if (spool_ && !spool_->Clear()) {
+    spool_->Remove();
+    spool_.reset();
+    spoolFailed_ = true;
+  }
+}
+
+void TextLog::SpoolLine(const QString& line) {
+  if (spoolFailed_) return;
+  if (saving_) {
+    heldLines_.push_back(line);
+    return;
+  }
+  if (!spool_) {
+    spool_ = std::make_unique<TextLogSpool>();
+    const std::string folder = spoolFolder_.empty() ? DefaultSpoolFolder() : spoolFolder_;
+    if (folder.empty() ||
+        !spool_->Create(folder, "gimcal", RecordingClock::StartNow().startStampUs).ok) {
+      spool_.reset();
+      spoolFailed_ = true;
+      return;
+    }
+  }
+  if (!spool_->AppendLine(line.toStdString())) {
+    // From now on only the shown lines can be saved.
+    spool_->Remove();
+    spool_.reset();
+    spoolFailed_ = true;
+  }
+}
+
+void TextLog::BeginSave() {
+  if (spool_) spool_->Flush();
+  saving_ = true;
+}
+
+void TextLog::EndSave() {
+  saving_ = false;
+  if (clearAfterSave_) {
+    clearAfterSave_ = false;
+    ClearLines();
+  }
+  std::vector<QString> held;
+  held.swap(heldLines_);
+  for (const QString& line : held) SpoolLine(line);
+}
+
+SaveResult TextLog::SaveTo(const std::string& path, const SaveProgress& progress) {
+  if (spool_) return spool_->SaveTo(path, progress);
+  CsvLines lines;
+  for (const QString& line : Lines()) lines.push_back(line.toStdString());
+  return WriteLinesToFile(path, lines);
 }
 
 void TextLog::AppendLine(const QString& text) {
@@ -24,6 +90,7 @@ void TextLog::AppendLine(const QString& text) {
   if (hasLines_) cursor.insertBlock();
   cursor.insertText(lines);
   hasLines_ = true;
+  for (const QString& line : lines.split(QLatin1Char('\n'))) SpoolLine(line);
   if (followEnd) bar->setValue(bar->maximum());
 }
 

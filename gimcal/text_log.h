@@ -5,16 +5,40 @@
 
 #include <QPlainTextEdit>
 #include <QStringList>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "text_log_spool.h"
+
+// The box shows only the last kShownLines lines; every line since the last
+// clearing is also kept in a spool file (spoolFolder, by default the
+// recordings' folder), so saving writes the whole log however long it is.
 class TextLog : public QPlainTextEdit {
   Q_OBJECT
  public:
+  // Enough to scroll back through many minutes of a chatty gimbal, while the
+  // box's memory (about 650 bytes a line) and its layout work stay small.
+  static constexpr int kShownLines = 10000;
+
   explicit TextLog(QWidget* parent = nullptr);
+  ~TextLog() override;
+
+  // Where the spool goes (tests); "" for the recordings' folder.
+  void SetSpoolFolder(const std::string& folder) { spoolFolder_ = folder; }
+  // Writes every line since the last clearing, each ended by a line feed; from
+  // the spool, or the shown lines when the spool could not be kept.
+  // Safe on another thread between BeginSave and EndSave (called on this
+  // one): lines that come meanwhile wait in memory and follow after.
+  SaveResult SaveTo(const std::string& path, const SaveProgress& progress = {});
+  void BeginSave();
+  void EndSave();
 
   void ClearLines();
   // Adds one line at the end; line feeds and carriage returns inside it
   // (a CR LF pair counts once) break it into several lines.
   void AppendLine(const QString& text);
+  // The lines shown (the last kShownLines).
   QStringList Lines() const;
   int LineCount() const;
 
@@ -23,5 +47,13 @@ class TextLog : public QPlainTextEdit {
   void wheelEvent(QWheelEvent* event) override;
 
  private:
+  void SpoolLine(const QString& line);
+
   bool hasLines_ = false;
+  std::string spoolFolder_;
+  std::unique_ptr<TextLogSpool> spool_;
+  bool spoolFailed_ = false;
+  bool saving_ = false;
+  bool clearAfterSave_ = false;
+  std::vector<QString> heldLines_;  // come while saving
 };

@@ -67,7 +67,6 @@ SaveResult SpoolFile::CreateAt(const std::string& path) {
 
 bool SpoolFile::Fail(int err) {
   error_ = std::strerror(err);
-  buffer_.clear();
   return false;
 }
 
@@ -87,14 +86,24 @@ bool SpoolFile::WriteOut(const char* data, size_t size) {
 
 bool SpoolFile::Flush() {
   if (fd_ < 0 || failed()) return false;
-  if (!WriteOut(buffer_.data(), buffer_.size())) return false;
+  const uint64_t before = written_;
+  if (!WriteOut(buffer_.data(), buffer_.size())) {
+    // Keep what did not reach the file, so the caller can still have it.
+    buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<ptrdiff_t>(written_ - before));
+    return false;
+  }
   buffer_.clear();
   return true;
 }
 
 bool SpoolFile::Append(const void* data, size_t size) {
   if (fd_ < 0 || failed()) return false;
-  if (buffer_.size() + size > kBufferBytes && !Flush()) return false;
+  if (buffer_.size() + size > kBufferBytes && !Flush()) {
+    // Failed writes keep everything appended in pending(), this too.
+    buffer_.insert(buffer_.end(), static_cast<const char*>(data),
+                   static_cast<const char*>(data) + size);
+    return false;
+  }
   if (size > kBufferBytes) {
     return WriteOut(static_cast<const char*>(data), size);
   }

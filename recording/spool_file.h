@@ -35,7 +35,8 @@ class SpoolFile {
   // locks it the same way, for a telemetry log written to a chosen name.
   SaveResult CreateAt(const std::string& path);
 
-  // False once a write has failed (see error()); nothing more is written then.
+  // False once a write has failed (see error()); nothing more is written then,
+  // and what did not reach the file (this call's data included) is in pending().
   bool Append(const void* data, size_t size);
   // Hands what is buffered to the kernel.
   bool Flush();
@@ -52,6 +53,9 @@ class SpoolFile {
   const std::string& error() const { return error_; }
   const std::string& path() const { return path_; }
   uint64_t bytesWritten() const { return written_; }
+  // The bytes appended that are not in the file: after a failed write, what
+  // the file misses at its end.
+  const std::vector<char>& pending() const { return buffer_; }
 
  private:
   bool Fail(int err);

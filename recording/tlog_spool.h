@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "mav_def.h"
 #include "spool_file.h"
@@ -45,6 +46,8 @@ class TlogSpoolWriter {
   const std::string& path() const { return file_.path(); }
   uint64_t startStampUs() const { return startStampUs_; }
   uint64_t records() const { return records_; }
+  // After a failure: the bytes that follow the file's last one.
+  const std::vector<char>& pending() const { return file_.pending(); }
 
  private:
   SpoolFile file_;

@@ -12,7 +12,8 @@
 #     simulator received them (its --log: control message 5000 for fcdemo,
 #     the gimbal service message 5002 for gimcal).
 #
-# Usage: scripts/soak.sh [--minutes N] [--tools "fcdemo gimcal"] [--corrupt PCT] [--keep]
+# Usage: scripts/soak.sh [--minutes N] [--tools "fcdemo gimcal"] [--corrupt PCT] [--record on|off] [--keep]
+#   --record off leaves Record CSV unticked (the base line for the recording's memory).
 #   BUILD_DIR (default build) is configured if it does not exist yet.
 #   --keep leaves the scratch folder (logs, simulator CSV) in place.
 set -euo pipefail
@@ -22,12 +23,15 @@ minutes=30
 tools="fcdemo gimcal"
 corrupt=1
 keep=0
+record=true
 while [ $# -gt 0 ]; do
   case "$1" in
     --minutes) minutes="$2"; shift 2 ;;
     --tools) tools="$2"; shift 2 ;;
     --corrupt) corrupt="$2"; shift 2 ;;
     --keep) keep=1; shift ;;
+    --record) case "$2" in on) record=true ;; off) record=false ;; *) echo "--record on|off" >&2; exit 2 ;; esac
+              shift 2 ;;
     *) echo "usage: $0 [--minutes N] [--tools \"fcdemo gimcal\"] [--corrupt PCT] [--keep]" >&2
        exit 2 ;;
   esac
@@ -115,7 +119,7 @@ for tool in $tools; do
   esac
   dir="$scratch/$tool"
   mkdir -p "$dir/config/k75-tools"
-  echo "== $tool: ${minutes} min on gimbal-sim --rate max --corrupt $corrupt --garbage --unlisted =="
+  echo "== $tool (record $record): ${minutes} min on gimbal-sim --rate max --corrupt $corrupt --garbage --unlisted =="
 
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$dir/display" 2> "$dir/xvfb.log" &
   xvfb_pid=$!
@@ -132,14 +136,15 @@ for tool in $tools; do
   # lost when the port is set up (that empties its input) yet counted as sent.
   kill -STOP "$sim_pid"
 
-  # The stored properties the window starts from: this port, Record CSV ticked.
-  printf '[General]\ncbPort.Text=%s\ncbRecord.Checked=true\n' "$dir/gimbal" \
+  # The stored properties the window starts from: this port, Record CSV ticked
+  # (unless --record off).
+  printf '[General]\ncbPort.Text=%s\ncbRecord.Checked=%s\n' "$dir/gimbal" "$record" \
     > "$dir/config/k75-tools/$tool.conf"
 
   start=$(date +%s)
   # A few seconds beyond the last mark: the window is still there when it is
   # read, and then has time to drain the line.
-  XDG_CONFIG_HOME="$dir/config" DISPLAY="$display" QT_QPA_PLATFORM=xcb \
+  XDG_CONFIG_HOME="$dir/config" XDG_STATE_HOME="$dir/state" DISPLAY="$display" QT_QPA_PLATFORM=xcb \
     "$build/bench/${tool}_soak" --device "$dir/gimbal" --seconds $((total + 3)) \
     > "$dir/window.out" 2> "$dir/window.err" &
   window_pid=$!

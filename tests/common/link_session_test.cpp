@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -48,6 +49,8 @@ class FakeWindow : public SessionHooks {
     config.csvLastIndex = 3;
     config.saveDialog = &dialog;
     config.saveDialogState = &dialogState;
+    config.spoolTool = "sessiontest";
+    config.spoolFolder = spoolFolder.toStdString();
     return config;
   }
   QString status() const { return panels[2].text(); }
@@ -70,7 +73,39 @@ class FakeWindow : public SessionHooks {
   std::vector<uint32_t> handled;
   ScriptedSaveDialog dialog;
   SaveDialogState dialogState;
+  QTemporaryDir spoolDir;
+  QString spoolFolder = spoolDir.path();
 };
+
+QStringList SpoolFiles(const QString& folder) {
+  return QDir(folder).entryList(QDir::Files);
+}
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A telemetry log read without the project's reader: 8 bytes of big-endian
+// microseconds, then a frame whose length follows from its own length byte.
+struct TlogRecord {
+  uint64_t stampUs;
+  std::vector<uint8_t> frame;
+};
+std::vector<TlogRecord> ReadTlogIndependently(const QByteArray& data) {
+  std::vector<TlogRecord> records;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(data.constData());
+  size_t at = 0;
+  while (at + 8 + 3 <= static_cast<size_t>(data.size())) {
+    uint64_t stamp = 0;
+    for (int i = 0; i < 8; ++i) stamp = stamp << 8 | bytes[at + i];
+    const size_t size = bytes[at + 9] + 12u + ((bytes[at + 10] & 1) ? 13u : 0u);
+    if (bytes[at + 8] != 0xFD || at + 8 + size > static_cast<size_t>(data.size())) break;
+    records.push_back({stamp, {bytes + at + 8, bytes + at + 8 + size}});
+    at += 8 + size;
+  }
+  return records;
+}
 
 QStringList ReadLines(const QString& path) {
   QFile file(path);
@@ -215,6 +250,112 @@ class LinkSessionTest : public QObject {
     host_->record.setChecked(false);
     session_->Disconnect();
     QVERIFY(host_->dialog.asked.isEmpty());
+  }
+
+  // Frames reach the spool file within a second; the .tlog entry saves that
+  // file byte for byte, which a reader of its own reads back as the frames
+  // that were sent, stamped in order from the connection's start.
+  void framesAreSpooledAndTheTlogEntrySavesTheSpool() {
+    const uint64_t before = static_cast<uint64_t>(QDateTime::currentMSecsSinceEpoch()) * 1000;
+    session_->Connect();
+    const std::vector<std::vector<uint8_t>> sent = {Frame(0, {1, 2, 3}), Frame(265, {4, 5}),
+                                                    Frame(3, {})};
+    for (const auto& frame : sent) QVERIFY(pty_->Write(frame));
+    QTRY_COMPARE(host_->handled.size(), sent.size());
+    QTest::qWait(600);
+    const QStringList spools = SpoolFiles(host_->spoolFolder);
+    QCOMPARE(spools.size(), 1);
+    QVERIFY(spools.first().startsWith(QStringLiteral("sessiontest_")));
+    const QByteArray onDisk = ReadAll(QDir(host_->spoolFolder).filePath(spools.first()));
+    const std::vector<TlogRecord> records = ReadTlogIndependently(onDisk);
+    QCOMPARE(records.size(), sent.size());
+    for (size_t i = 0; i < sent.size(); ++i) {
+      QCOMPARE(records[i].frame, sent[i]);
+      QVERIFY(records[i].stampUs >= before - 1000);
+      if (i > 0) QVERIFY(records[i].stampUs >= records[i - 1].stampUs);
+    }
+
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("rec.tlog"));
+    host_->dialog.answers << target;
+    session_->Disconnect();
+    QCOMPARE(host_->status(), target + QStringLiteral(" saved"));
+    QCOMPARE(ReadAll(target), onDisk);
+    QVERIFY(SpoolFiles(host_->spoolFolder).isEmpty());
+  }
+
+  void aDeclinedRecordingLeavesNoSpool() {
+    session_->Connect();
+    QVERIFY(pty_->Write(Frame(0, {1})));
+    QTRY_COMPARE(host_->handled.size(), size_t{1});
+    QCOMPARE(SpoolFiles(host_->spoolFolder).size(), 1);
+    host_->dialog.answers << std::nullopt;
+    session_->Disconnect();
+    QCOMPARE(host_->dialog.asked.size(), 1);
+    QVERIFY(SpoolFiles(host_->spoolFolder).isEmpty());
+  }
+
+  // A folder that cannot be made (a path under a regular file fails for root
+  // too): the rows go to memory, the status bar says so, and the CSV is whole.
+  void withoutASpoolTheRecordingIsHeldInMemory() {
+    session_.reset();
+    host_->spoolFolder = QStringLiteral("/dev/null/k75");
+    session_ = std::make_unique<LinkSession<int32_t>>(*host_, host_->Config());
+    session_->Connect();
+    QVERIFY(pty_->Write(Frame(0, {1})));
+    QVERIFY(pty_->Write(Frame(0, {2})));
+    QTRY_COMPARE(host_->handled.size(), size_t{2});
+    QVERIFY(host_->status().startsWith(QStringLiteral("Recording held in memory")));
+    QVERIFY(host_->status().contains(QStringLiteral("Not a directory")));
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("rec.csv"));
+    host_->dialog.answers << target;
+    session_->Disconnect();
+    const QStringList lines = ReadLines(target);
+    QCOMPARE(lines.size(), 3);
+    QVERIFY(lines.at(1).contains(QStringLiteral(";FD;01;00;00;00;07;9A;00;00;00;01;")));
+    QVERIFY(lines.at(2).contains(QStringLiteral(";FD;01;00;00;00;07;9A;00;00;00;02;")));
+  }
+
+  // What a crashed run left: offered once under its start time as CSV with
+  // every complete frame; an empty one and the others' spools are not offered.
+  void anOrphanSpoolIsOfferedOnceAndRemoved() {
+    const QString folder = host_->spoolFolder;
+    const uint64_t start = 1765940000000000;  // 2025-12-17 02:53:20 UTC
+    {
+      TlogSpoolWriter writer;
+      QVERIFY(writer.Create(folder.toStdString(), "sessiontest", start).ok);
+      const std::vector<uint8_t> a = Frame(0, {1});
+      const std::vector<uint8_t> b = Frame(265, {2, 3});
+      QVERIFY(writer.Append(start + 250000, a.data(), a.size()));
+      QVERIFY(writer.Append(start + 1500000, b.data(), b.size()));
+      QVERIFY(writer.Append(start + 1600000, b.data(), 5));  // cut by a power loss
+      writer.Close();
+    }
+    {
+      TlogSpoolWriter empty;
+      QVERIFY(empty.Create(folder.toStdString(), "sessiontest", start + 1).ok);
+      empty.Close();
+      TlogSpoolWriter other;
+      QVERIFY(other.Create(folder.toStdString(), "othertool", start).ok);
+      other.Close();
+    }
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("recovered.csv"));
+    host_->dialog.answers << target;
+    session_->OfferUnsavedRecordings();
+    QCOMPARE(host_->dialog.asked.size(), 1);
+    QVERIFY(host_->dialog.asked.first().title.startsWith(
+        QStringLiteral("Save unsaved recording from ")));
+    QCOMPARE(host_->dialog.asked.first().filterIndex, 1);
+    const QStringList lines = ReadLines(target);
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines.at(0), QStringLiteral("Time;00;01;02;03"));
+    QVERIFY(lines.at(1).startsWith(QStringLiteral("0.250;FD;01;")));
+    QVERIFY(lines.at(2).startsWith(QStringLiteral("1.500;FD;02;")));
+    QCOMPARE(SpoolFiles(folder).size(), 1);  // the other tool's
+    session_->OfferUnsavedRecordings();
+    QCOMPARE(host_->dialog.asked.size(), 1);
   }
 
   void sendingStepsTheSequenceOnlyWhileConnected() {

@@ -113,6 +113,7 @@ class TestGimcalWindow : public QObject {
 
   void saveAndDeleteText();
   void failedTextSaveOffersAgain();
+  void longLogShowsItsEndAndSavesWhole();
   void csvRecordingThroughDialog();
   void csvNoPromptWithoutRows();
 
@@ -570,6 +571,34 @@ void TestGimcalWindow::failedTextSaveOffersAgain() {
   QVERIFY2(dialog->errors.first().contains(QLatin1String("missing/dir/first.txt")),
            qPrintable(dialog->errors.first()));
   QCOMPARE(FileText(good), QStringLiteral("keep me\n"));
+}
+
+// The box keeps only the newest lines; Save text still writes every line
+// since the last clearing, and a clearing empties the saved file too.
+void TestGimcalWindow::longLogShowsItsEndAndSavesWhole() {
+  Make();
+  auto* log = Child<TextLog>("GIMBALtext");
+  log->ClearLines();
+  const int total = TextLog::kShownLines + 1500;
+  QString expected;
+  for (int i = 0; i < total; ++i) {
+    log->AppendLine(QStringLiteral("line %1").arg(i));
+    expected += QStringLiteral("line %1\n").arg(i);
+  }
+  const QStringList shown = LogLines();
+  QCOMPARE(shown.size(), TextLog::kShownLines);
+  QCOMPARE(shown.first(), QStringLiteral("line 1500"));
+  QCOMPARE(shown.last(), QStringLiteral("line %1").arg(total - 1));
+  const QString path = files.filePath(QStringLiteral("long.txt"));
+  dialog->answers = {path};
+  Child<QAction>("acSaveText")->trigger();
+  QCOMPARE(FileText(path), expected);
+
+  Child<QAction>("acDeleteText")->trigger();
+  log->AppendLine(QStringLiteral("after"));
+  dialog->answers = {path};
+  Child<QAction>("acSaveText")->trigger();
+  QCOMPARE(FileText(path), QStringLiteral("after\n"));
 }
 
 void TestGimcalWindow::csvRecordingThroughDialog() {

@@ -10,6 +10,8 @@
   int main(int argc, char* argv[]) {                                                             \
     QTemporaryDir config;                                                                        \
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());                                     \
+    QTemporaryDir state; /* recordings' spools */                                                \
+    qputenv("XDG_STATE_HOME", state.path().toLocal8Bit());                                       \
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen"); \
     QApplication app(argc, argv);                                                                \
     TestClass test;                                                                              \
