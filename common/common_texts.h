@@ -10,6 +10,18 @@ namespace common_text {
 extern const TextEntry titSaveFailed;
 extern const TextEntry errCreateFile;
 
+// The Reconnect box: caption and hint.
+extern const TextEntry capReconnect;
+extern const TextEntry hntReconnect;
+// Panel 2's tooltip while waiting for the device (%1) to come back, and the
+// word after the connected text when the tool connected again by itself.
+extern const TextEntry hntWaitingToReconnect;
+extern const TextEntry rsReconnected;
+// Title of the help shown when a port will not open; %1 the device.
+extern const TextEntry titPortHelp;
+// Panel 2's tooltip while activation has stopped fcdemo's sending.
+extern const TextEntry hntSendingPaused;
+
 // Fixed texts, never translated.
 // Status panels 0 and 1 before a number, and panel 2 around the port's text.
 inline constexpr char kSentPrefix[] = "S: ";

@@ -43,8 +43,7 @@ int main(int argc, char* argv[]) {
   TForm1 form(arguments);
   form.ReadStoredProperties();
   if (!line.port.isEmpty()) form.SetPortText(line.port);
-  form.show();
   // Activation runs the first port scan; ask for it where no window manager gives it.
-  form.activateWindow();
+  form.ShowAndActivate();
   return app.exec();
 }
