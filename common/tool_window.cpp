@@ -149,6 +149,14 @@ void ToolWindow::changeEvent(QEvent* event) {
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
 }
 
+// Only a shown window knows its frame; the frame is kept on the screen too.
+void ToolWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (shown_) return;
+  shown_ = true;
+  FitOnScreen();
+}
+
 void ToolWindow::FormActivate() {
   if (options_.activationIgnoredWhileConnected && Session().PortConnected()) return;
   // The connection stays open but nothing is sent until Connect is pressed

@@ -102,6 +102,7 @@ class ToolWindow : public QMainWindow, protected SessionHooks {
   void FlowFinished() override;
 
   void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -132,4 +133,5 @@ class ToolWindow : public QMainWindow, protected SessionHooks {
   bool lostAwaitingFinish_ = false;  // the recording of a lost connection is being offered
   QString reconnectPending_;         // came back while that was going on
   bool sendingPaused_ = false;
+  bool shown_ = false;
 };

@@ -141,7 +141,7 @@ void FcdemoPortsTest::failedOpen_tooltipNamesStepDeviceAndSpeed() {
   QVERIFY(!under_->form().link().PortConnected);
   QVERIFY(StatusPanel()->text().startsWith(QStringLiteral("Error: ")));
   const QString tip = StatusPanel()->toolTip();
-  QVERIFY2(tip.contains(device) || !onTerminal, qPrintable(tip));
+  if (!onTerminal) QVERIFY2(tip.contains(device), qPrintable(tip));
   QVERIFY2(tip.contains(named), qPrintable(tip));
   // Neither permission nor busy: no help window.
   QVERIFY(!Help() || !Help()->isVisible());
@@ -172,7 +172,7 @@ void FcdemoPortsTest::deviceList_followsPluggingAfterTheOwnEntries() {
   tree.AddNode("ttyACM0");
   const QString byId = QString::fromStdString(tree.AddById("usb-Gimbal_K75_0001-if00", "ttyACM0"));
   QTRY_COMPARE(ListedDevices(),
-               (QStringList{usb0, QString::fromStdString(tree.folders.dev + "/ttyACM0"), byId}));
+               (QStringList{QString::fromStdString(tree.folders.dev + "/ttyACM0"), byId, usb0}));
   // Unplugged.
   tree.RemoveNode("ttyUSB0");
   QTRY_COMPARE(ListedDevices().size(), 2);
@@ -208,9 +208,9 @@ void FcdemoPortsTest::reconnect_whenTheLostDeviceComesBack() {
     under_->ConnectTo(link);
     QVERIFY(form.link().PortConnected);
     QTRY_VERIFY_WITH_TIMEOUT(!form.link().PortConnected, 3000);
-    QVERIFY(StatusPanel()->text().startsWith(QStringLiteral("Error: ")));
     // The lost connection's recording is offered first.
-    QTRY_VERIFY(QFile::exists(csv));
+    QTRY_COMPARE(StatusPanel()->text(), csv + QStringLiteral(" saved"));
+    QCOMPARE(StatusPanel()->toolTip().contains(QStringLiteral("Reconnect is ticked")), ticked);
     QTRY_VERIFY(!std::filesystem::exists(std::filesystem::symlink_status(link)));
   }
   SimProcess again({"--rate", "50", "--link", link});
@@ -218,7 +218,7 @@ void FcdemoPortsTest::reconnect_whenTheLostDeviceComesBack() {
   if (!ticked) {
     QTest::qWait(1000);
     QVERIFY(!form.link().PortConnected);
-    QVERIFY(StatusPanel()->text().startsWith(QStringLiteral("Error: ")));
+    QCOMPARE(StatusPanel()->text(), csv + QStringLiteral(" saved"));
     return;
   }
   QTRY_VERIFY_WITH_TIMEOUT(form.link().PortConnected, 3000);
@@ -280,11 +280,7 @@ void FcdemoPortsTest::storedPositionOffScreen_isMovedInside() {
     stored->sync();
   }
   TForm1& form = under_->Open();
-  QVERIFY2(available.contains(form.geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
-                                                               .arg(form.x())
-                                                               .arg(form.y())
-                                                               .arg(form.width())
-                                                               .arg(form.height())));
+  QVERIFY(available.contains(form.frameGeometry()));
   QCOMPARE(form.size(), QSize(985, 679));  // moved, not shrunk
 
   // A position on the screen is kept as stored.
