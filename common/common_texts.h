@@ -17,6 +17,18 @@ extern const TextEntry titUnsavedRecording;
 // Status panel 2 when the recording cannot go to disk, %1 the system's reason.
 extern const TextEntry infoRecordingInMemory;
 
+// The Reconnect box: caption and hint.
+extern const TextEntry capReconnect;
+extern const TextEntry hntReconnect;
+// Panel 2's tooltip while waiting for the device (%1) to come back, and the
+// word after the connected text when the tool connected again by itself.
+extern const TextEntry hntWaitingToReconnect;
+extern const TextEntry rsReconnected;
+// Title of the help shown when a port will not open; %1 the device.
+extern const TextEntry titPortHelp;
+// Panel 2's tooltip while activation has stopped fcdemo's sending.
+extern const TextEntry hntSendingPaused;
+
 // Fixed texts, never translated.
 // Status panels 0 and 1 before a number, and panel 2 around the port's text.
 inline constexpr char kSentPrefix[] = "S: ";

@@ -92,6 +92,7 @@ void LinkSession<Counter>::OnDeviceError(const std::string& text) {
   hooks_.StopTimers();
   ClosePort(link_);
   SetStatusText(ErrorStatusText(text));
+  hooks_.ConnectionLost();
   // Not from inside the pump's own callback: finishing destroys the pump.
   QTimer::singleShot(0, &context_, [this] { Finish(); });
 }
@@ -193,6 +194,7 @@ void LinkSession<Counter>::Finish() {
     if (recording.spool) recording.spool->Remove();
   }
   finishing_ = false;
+  hooks_.FlowFinished();
 }
 
 template <class Counter>

@@ -70,6 +70,10 @@ class SessionHooks {
   virtual void StopTimers() = 0;
   // A valid frame, before it is recorded and counted.
   virtual void HandleFrame(const TMavMessage& msg) = 0;
+  // The device failed and the connection ended; its recording is offered next.
+  virtual void ConnectionLost() {}
+  // The end of a connection is dealt with: every recording was offered.
+  virtual void FlowFinished() {}
 };
 
 // What the window shell needs of a session, whatever its counters' type.

@@ -18,7 +18,10 @@ std::unique_ptr<QSettings> OpenToolSettings(const QString& tool) {
 
 QStringList ExistingPortEntries(const QComboBox& portBox) {
   std::vector<std::string> candidates;
-  for (int i = 0; i < portBox.count(); ++i) candidates.push_back(portBox.itemText(i).toStdString());
+  for (int i = 0; i < portBox.count(); ++i) {
+    if (portBox.itemData(i, kListedDeviceRole).toBool()) continue;
+    candidates.push_back(portBox.itemText(i).toStdString());
+  }
   QStringList found;
   for (const std::string& path : ExistingPorts(candidates)) found << QString::fromStdString(path);
   return found;

@@ -2,6 +2,8 @@
 // tools run over their port box's entries.
 #pragma once
 
+#include <qnamespace.h>
+
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -13,7 +15,12 @@ class QSettings;
 QString ToolSettingsPath(const QString& tool);
 std::unique_ptr<QSettings> OpenToolSettings(const QString& tool);
 
-// The entries of a port box (not a typed text) that exist as device files.
+// Marks the port box's entries that list the serial devices present; they
+// follow the box's own entries and are left out of the port scan.
+inline constexpr int kListedDeviceRole = Qt::UserRole + 1;
+
+// The box's own entries (not a typed text, not listed devices) that exist as
+// device files.
 QStringList ExistingPortEntries(const QComboBox& portBox);
 
 // The value after "--port" in the arguments (argument 0 is the program), or "".

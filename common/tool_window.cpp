@@ -6,11 +6,21 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QScreen>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QTimer>
+#include <algorithm>
 
+#include "common_texts.h"
+#include "device_watcher.h"
+#include "port_help_text.h"
+#include "screen_fit.h"
+#include "serial_link.h"
 #include "tool_settings.h"
 #include "window_properties.h"
 
@@ -57,6 +67,21 @@ SessionConfig ToolWindow::SetUpShell(const ShellWidgets& widgets, const ShellOpt
   connect(widgets.close, &QAction::triggered, this, &ToolWindow::acCloseExecute);
   connect(widgets.scanPorts, &QAction::triggered, this, &ToolWindow::ScanPorts);
   widgets.port->lineEdit()->installEventFilter(this);
+  widgets.reconnect->setChecked(false);
+  widgets.reconnect->setText(Tr(common_text::capReconnect));
+  widgets.reconnect->setToolTip(Tr(common_text::hntReconnect));
+  // The box grows with its caption, as a translation may be longer.
+  widgets.reconnect->resize(
+      std::max(widgets.reconnect->width(), widgets.reconnect->sizeHint().width()),
+      widgets.reconnect->height());
+  // Unticking gives up waiting for a lost device.
+  connect(widgets.reconnect, &QCheckBox::toggled, this, [this](bool ticked) {
+    if (ticked || !reappearance_) return;
+    reappearance_->cancel();
+    reconnectPending_.clear();
+  });
+  portProbe_ = [](const std::string& device, int baud) { return ProbePortOpen(device, baud); };
+  WatchSerialDevices({});
 
   // The stored properties are also written shortly after a change, so a crash
   // keeps the user's settings (the record box above all).
@@ -70,11 +95,13 @@ SessionConfig ToolWindow::SetUpShell(const ShellWidgets& widgets, const ShellOpt
   connect(widgets.record, &QCheckBox::toggled, this, &ToolWindow::PropertiesChanged);
   connect(widgets.speed, &QComboBox::currentTextChanged, this, &ToolWindow::PropertiesChanged);
   connect(widgets.port, &QComboBox::currentTextChanged, this, &ToolWindow::PropertiesChanged);
+  connect(widgets.reconnect, &QCheckBox::toggled, this, &ToolWindow::PropertiesChanged);
 
   SessionConfig config;
   config.controls = {
       widgets.port, widgets.speed, widgets.record,
       CreateStatusPanels(*widgets.statusBar, options.statusBarHeight, options.panelNamePrefix)};
+  statusPanel_ = config.controls.statusPanels[2];
   config.dialogParent = this;
   config.spoolTool = options.toolName.toStdString();
   config.saveDialog = saveDialog_.get();
@@ -92,7 +119,10 @@ void ToolWindow::ReadStoredProperties() {
   const QSettings& s = *settings;
   ReadOwnProperties(s);
   ReadConnectionBoxes(s, *widgets_.port, *widgets_.record, *widgets_.speed);
+  const QString reconnectKey = QStringLiteral("cbReconnect.Checked");
+  if (s.contains(reconnectKey)) widgets_.reconnect->setChecked(s.value(reconnectKey).toBool());
   ReadWindowPlacement(s, *this);
+  FitOnScreen();
   ReadSaveDialogState(s, saveDialogState_);
   propertiesRead_ = true;
 }
@@ -107,6 +137,7 @@ void ToolWindow::WriteStoredProperties() const {
   QSettings& s = *settings;
   WriteOwnProperties(s);
   WriteConnectionBoxes(s, *widgets_.port, *widgets_.record, *widgets_.speed);
+  s.setValue(QStringLiteral("cbReconnect.Checked"), widgets_.reconnect->isChecked());
   WriteWindowPlacement(s, *this);
   WriteSaveDialogState(s, saveDialogState_);
   s.sync();
@@ -116,6 +147,27 @@ void ToolWindow::SetPortText(const QString& path) {
   widgets_.port->setEditText(path);
 }
 
+void ToolWindow::ShowAndActivate() {
+  show();
+  activateWindow();
+}
+
+// A stored or designed position can lie off this screen (another monitor
+// then, a smaller screen now); the window is moved onto it, never made
+// smaller than it can be.
+void ToolWindow::FitOnScreen() {
+  if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+  const QRect frame = frameGeometry();
+  QScreen* screen = QGuiApplication::screenAt(frame.center());
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect fitted = FitInside(frame, screen->availableGeometry());
+  if (fitted == frame) return;
+  const QSize margins = frame.size() - size();
+  move(fitted.topLeft());
+  resize((fitted.size() - margins).expandedTo(minimumSize()));
+}
+
 // --- window events ---------------------------------------------------------
 
 void ToolWindow::changeEvent(QEvent* event) {
@@ -123,11 +175,32 @@ void ToolWindow::changeEvent(QEvent* event) {
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
 }
 
+// Only a shown window knows its frame; the frame is kept on the screen too.
+void ToolWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (shown_) return;
+  shown_ = true;
+  FitOnScreen();
+}
+
 void ToolWindow::FormActivate() {
   if (options_.activationIgnoredWhileConnected && Session().PortConnected()) return;
+  // The connection stays open but nothing is sent until Connect is pressed
+  // again; the window shows that, so a gimbal that stopped following is
+  // explained.
+  if (Session().PortConnected()) SetSendingPaused(true);
   StopTimers();
   ScanPorts();
   widgets_.connectButton->setFocus();
+}
+
+void ToolWindow::SetSendingPaused(bool paused) {
+  if (paused == sendingPaused_) return;
+  sendingPaused_ = paused;
+  QFont font = widgets_.connectButton->font();
+  font.setBold(paused);
+  widgets_.connectButton->setFont(font);
+  statusPanel_->setToolTip(paused ? Tr(common_text::hntSendingPaused) : QString());
 }
 
 void ToolWindow::closeEvent(QCloseEvent* event) {
@@ -152,7 +225,120 @@ bool ToolWindow::eventFilter(QObject* watched, QEvent* event) {
 // --- actions ---------------------------------------------------------------
 
 void ToolWindow::acConnectExecute() {
+  SetSendingPaused(false);
+  if (reappearance_) reappearance_->cancel();
+  reconnectPending_.clear();
+  const bool wasConnected = Session().PortConnected();
+  statusPanel_->setToolTip(QString());
   Session().Connect();
+  if (Session().PortConnected()) {
+    if (!wasConnected) connectedPort_ = widgets_.port->currentText();
+    return;
+  }
+  ExplainFailedOpen();
+}
+
+// The status text says what the system said; the panel's tooltip says which
+// step failed on which device at which speed, and for a device that is not
+// ours to open or held by another program a help window says what to do.
+// The help is not modal, so a connect attempt never waits on it.
+void ToolWindow::ExplainFailedOpen() {
+  const std::string device = widgets_.port->currentText().toStdString();
+  const PortOpenReport report =
+      portProbe_(device, ParseSpeed(widgets_.speed->currentText().toStdString()));
+  statusPanel_->setToolTip(OpenReportText(report));
+  const QString help = OpenFailureHelpText(device, report.error);
+  if (help.isEmpty()) {
+    if (portHelp_) portHelp_->hide();
+    return;
+  }
+  if (!portHelp_) {
+    portHelp_ =
+        new QMessageBox(QMessageBox::Information, QString(), QString(), QMessageBox::Ok, this);
+    portHelp_->setObjectName(QStringLiteral("portHelpMessage"));
+    portHelp_->setWindowModality(Qt::NonModal);
+    portHelp_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  }
+  const QString title = Tr(common_text::titPortHelp).arg(QString::fromStdString(device));
+  portHelp_->setWindowTitle(title);
+  portHelp_->setText(help);
+  portHelp_->setAccessibleName(title);
+  portHelp_->setAccessibleDescription(help);
+  portHelp_->show();
+  portHelp_->raise();
+}
+
+// --- serial devices and reconnecting ----------------------------------------
+
+void ToolWindow::WatchSerialDevices(const SerialDeviceFolders& folders) {
+  if (reappearance_) reappearance_->cancel();
+  delete reappearance_;
+  delete deviceWatcher_;
+  deviceWatcher_ = new DeviceWatcher(folders, 150, this);
+  deviceWatcher_->setObjectName(QStringLiteral("deviceWatcher"));
+  reappearance_ = new DeviceReappearance(deviceWatcher_, this);
+  connect(deviceWatcher_, &DeviceWatcher::devicesChanged, this, &ToolWindow::ShowListedDevices);
+  connect(reappearance_, &DeviceReappearance::reappeared, this, &ToolWindow::ReconnectWhenFinished);
+  ShowListedDevices(deviceWatcher_->devices());
+}
+
+void ToolWindow::SetPortProbe(PortProbe probe) {
+  portProbe_ = std::move(probe);
+}
+
+void ToolWindow::ShowListedDevices(const std::vector<SerialDeviceInfo>& devices) {
+  QComboBox& box = *widgets_.port;
+  const QString typed = box.currentText();
+  const QSignalBlocker quiet(&box);
+  for (int i = box.count() - 1; i >= 0; --i) {
+    if (box.itemData(i, kListedDeviceRole).toBool()) box.removeItem(i);
+  }
+  for (const SerialDeviceInfo& device : devices) {
+    const QString description = QString::fromStdString(device.Description());
+    std::vector<std::string> names{device.path};
+    names.insert(names.end(), device.byId.begin(), device.byId.end());
+    for (const std::string& name : names) {
+      const QString text = QString::fromStdString(name);
+      if (box.findText(text, Qt::MatchExactly) >= 0) continue;  // one of the box's own
+      box.addItem(text);
+      box.setItemData(box.count() - 1, true, kListedDeviceRole);
+      box.setItemData(box.count() - 1, description, Qt::ToolTipRole);
+    }
+  }
+  if (box.currentText() != typed) box.setEditText(typed);
+}
+
+void ToolWindow::ConnectionLost() {
+  lostAwaitingFinish_ = true;
+  if (!widgets_.reconnect->isChecked() || connectedPort_.isEmpty()) return;
+  statusPanel_->setToolTip(Tr(common_text::hntWaitingToReconnect).arg(connectedPort_));
+  reappearance_->watchFor(connectedPort_);
+}
+
+void ToolWindow::FlowFinished() {
+  lostAwaitingFinish_ = false;
+  if (reconnectPending_.isEmpty()) return;
+  // Not from inside the session's finishing step.
+  QTimer::singleShot(0, this, &ToolWindow::Reconnect);
+}
+
+// The device came back while its recording may still be being offered; the
+// new connection starts once that is done.
+void ToolWindow::ReconnectWhenFinished(const QString& path) {
+  reconnectPending_ = path;
+  if (!lostAwaitingFinish_) QTimer::singleShot(0, this, &ToolWindow::Reconnect);
+}
+
+void ToolWindow::Reconnect() {
+  const QString path = reconnectPending_;
+  reconnectPending_.clear();
+  if (path.isEmpty() || !widgets_.reconnect->isChecked() || Session().PortConnected()) return;
+  widgets_.port->setEditText(path);
+  acConnectExecute();
+  if (Session().PortConnected()) {
+    Session().SetStatusText(statusPanel_->text() + QLatin1String(common_text::kStatusSeparator) +
+                            Tr(common_text::rsReconnected));
+  }
 }
 
 void ToolWindow::acDisconnectExecute() {

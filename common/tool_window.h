@@ -6,13 +6,22 @@
 #include <QIcon>
 #include <QMainWindow>
 #include <QString>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "device_list.h"
 #include "link_session.h"
+#include "port_help.h"
 #include "save_dialog.h"
 
+class DeviceReappearance;
+class DeviceWatcher;
 class QAbstractButton;
 class QAction;
+class QLabel;
+class QMessageBox;
 class QSettings;
 class QStatusBar;
 class QTimer;
@@ -32,6 +41,7 @@ struct ShellWidgets {
   QAction* disconnect = nullptr;
   QAction* close = nullptr;
   QAction* scanPorts = nullptr;
+  QCheckBox* reconnect = nullptr;  // connect again when the lost device comes back
 };
 
 // How one tool's shell differs.
@@ -58,6 +68,19 @@ class ToolWindow : public QMainWindow, protected SessionHooks {
   void SetPortText(const QString& path);
   // The save dialog's file name and folder as last chosen.
   const SaveDialogState& saveDialogState() const { return saveDialogState_; }
+  // Shows the window and asks for activation: activation runs the first port
+  // scan and must come before the first Connect, also where no window manager
+  // hands it out.
+  void ShowAndActivate();
+
+  // Where the serial devices listed in the port box are looked for and
+  // watched; SetUpShell starts with the system's folders, tests point this at
+  // scratch folders.
+  void WatchSerialDevices(const SerialDeviceFolders& folders);
+  // Finds out after a failed Connect which step of opening failed and why;
+  // ProbePortOpen by default, replaceable so tests can give any error.
+  using PortProbe = std::function<PortOpenReport(const std::string& device, int baud)>;
+  void SetPortProbe(PortProbe probe);
 
  protected:
   // The save dialog is a seam so tests can answer it; by default it is Qt's.
@@ -78,7 +101,12 @@ class ToolWindow : public QMainWindow, protected SessionHooks {
   SaveDialogSeam& SaveDialog() { return *saveDialog_; }
   SaveDialogState& SaveDialogSettings() { return saveDialogState_; }
 
+  // SessionHooks the shell answers itself.
+  void ConnectionLost() override;
+  void FlowFinished() override;
+
   void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -89,6 +117,13 @@ class ToolWindow : public QMainWindow, protected SessionHooks {
   void acCloseExecute();
   void cbPortDblClick();
   void PropertiesChanged();
+  // The devices present, after the port box's own entries; the typed text stays.
+  void ShowListedDevices(const std::vector<SerialDeviceInfo>& devices);
+  void ExplainFailedOpen();
+  void FitOnScreen();
+  void SetSendingPaused(bool paused);
+  void ReconnectWhenFinished(const QString& path);
+  void Reconnect();
 
   ShellWidgets widgets_;
   ShellOptions options_;
@@ -96,4 +131,14 @@ class ToolWindow : public QMainWindow, protected SessionHooks {
   SaveDialogState saveDialogState_;
   QTimer* propertiesTimer_ = nullptr;
   bool propertiesRead_ = false;
+  QLabel* statusPanel_ = nullptr;  // panel 2
+  PortProbe portProbe_;
+  QMessageBox* portHelp_ = nullptr;  // non-modal, made at the first failed open
+  DeviceWatcher* deviceWatcher_ = nullptr;
+  DeviceReappearance* reappearance_ = nullptr;
+  QString connectedPort_;            // the device of the current or last connection
+  bool lostAwaitingFinish_ = false;  // the recording of a lost connection is being offered
+  QString reconnectPending_;         // came back while that was going on
+  bool sendingPaused_ = false;
+  bool shown_ = false;
 };

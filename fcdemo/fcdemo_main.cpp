@@ -31,7 +31,7 @@ TForm1::TForm1(std::unique_ptr<SaveDialogSeam> saveDialog, QWidget* parent)
   ui->setupUi(this);
   SessionConfig config = SetUpShell(
       {ui->cbPort, ui->cbSpeed, ui->cbRecord, ui->StatusBar1, ui->btnConnect, ui->acConnect,
-       ui->acDisconnect, ui->acClose, ui->acScanPorts},
+       ui->acDisconnect, ui->acClose, ui->acScanPorts, ui->cbReconnect},
       {QStringLiteral("fcdemo"), kStatusBarHeight, QStringLiteral("StatusBar1Panel"), false});
   config.texts = {Tr(rsConnected), Tr(rsDisconnected), Tr(rsSaved), Tr(rsTime)};
   config.csvLastIndex = kFcdemoCsvLastIndex;

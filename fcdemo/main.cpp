@@ -47,7 +47,9 @@ int main(int argc, char* argv[]) {
   form.ReadStoredProperties();
   // A port named on the command line wins over the stored one.
   if (!line.port.isEmpty()) form.SetPortText(line.port);
-  form.show();
+  // Activation runs the first port scan and must come before the first
+  // Connect; ask for it where no window manager gives it.
+  form.ShowAndActivate();
   // Once the window is up: what an earlier run left unsaved.
   QTimer::singleShot(0, &form, [&form] { form.OfferUnsavedRecordings(); });
   return QApplication::exec();

@@ -58,10 +58,10 @@ TForm1::TForm1(const QStringList& arguments, std::unique_ptr<SaveDialogSeam> sav
                QWidget* parent)
     : ToolWindow(std::move(saveDialog), parent), ui_(std::make_unique<Ui::TForm1>()) {
   ui_->setupUi(this);
-  SessionConfig config =
-      SetUpShell({ui_->cbPort, ui_->cbSpeed, ui_->cbRecord, ui_->StatusBar1, ui_->btnConnect,
-                  ui_->acConnect, ui_->acDisconnect, ui_->acClose, ui_->acScanPorts},
-                 {QStringLiteral("gimcal"), kStatusBarHeight, QStringLiteral("StatusPanel"), true});
+  SessionConfig config = SetUpShell(
+      {ui_->cbPort, ui_->cbSpeed, ui_->cbRecord, ui_->StatusBar1, ui_->btnConnect, ui_->acConnect,
+       ui_->acDisconnect, ui_->acClose, ui_->acScanPorts, ui_->cbReconnect},
+      {QStringLiteral("gimcal"), kStatusBarHeight, QStringLiteral("StatusPanel"), true});
   config.texts = {Tr(T::rsconnected), Tr(T::rsdisconnected), Tr(T::rssaved), Tr(T::rstime)};
   config.csvLastIndex = kGimcalCsvLastIndex;
   session_ =

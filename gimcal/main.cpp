@@ -50,10 +50,9 @@ int main(int argc, char* argv[]) {
   TForm1 form(arguments);
   form.ReadStoredProperties();
   if (!line.port.isEmpty()) form.SetPortText(line.port);
-  form.show();
+  // Activation runs the first port scan; ask for it where no window manager gives it.
+  form.ShowAndActivate();
   // Once the window is up: what an earlier run left unsaved.
   QTimer::singleShot(0, &form, [&form] { form.OfferUnsavedRecordings(); });
-  // Activation runs the first port scan; ask for it where no window manager gives it.
-  form.activateWindow();
   return app.exec();
 }

@@ -596,6 +596,7 @@ void FcdemoWindowTest::storedProperties_roundTrip() {
   keys.sort();
   QStringList expected = {"cbPort.Text",
                           "cbRecord.Checked",
+                          "cbReconnect.Checked",
                           "cbSpeed.Text",
                           "Height",
                           "knPanControl.Position",

@@ -818,10 +818,11 @@ void TestGimcalWindow::storedPropertiesRoundTrip() {
 
   // The keys as the tool names them.
   QSettings stored(ToolSettingsPath(QStringLiteral("gimcal")), QSettings::IniFormat);
-  QCOMPARE(stored.allKeys().size(), 12);
-  for (const char* key : {"cbPort.Text", "cbRecord.Checked", "cbSpeed.ItemIndex", "cbSpeed.Text",
-                          "Height", "Left", "SaveDialog1.FileName", "SaveDialog1.InitialDir", "Top",
-                          "Width", "WindowState", "GIMBALtext.Font"}) {
+  QCOMPARE(stored.allKeys().size(), 13);
+  for (const char* key :
+       {"cbPort.Text", "cbRecord.Checked", "cbReconnect.Checked", "cbSpeed.ItemIndex",
+        "cbSpeed.Text", "Height", "Left", "SaveDialog1.FileName", "SaveDialog1.InitialDir", "Top",
+        "Width", "WindowState", "GIMBALtext.Font"}) {
     QVERIFY2(stored.contains(QLatin1String(key)), key);
   }
   QCOMPARE(stored.value("WindowState").toString(), QStringLiteral("wsNormal"));
