@@ -5,6 +5,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPixmap>
+#include <QWidget>
 
 #include "common_texts.h"
 
@@ -53,5 +55,28 @@ std::optional<QString> SaveLinesWithRetry(QWidget* parent, SaveDialogSeam& seam,
     seam.ShowError(
         parent, Tr(common_text::titSaveFailed),
         Tr(common_text::errCreateFile).arg(absolute, QString::fromStdString(result.error)));
+  }
+}
+
+bool SaveWidgetPicture(QWidget& widget, const QString& path) {
+  return widget.grab().save(path, "PNG");
+}
+
+std::optional<QString> SavePictureWithRetry(QWidget* parent, SaveDialogSeam& seam,
+                                            SaveDialogState& state, const QString& namePrefix,
+                                            const std::function<bool(const QString&)>& write,
+                                            const QString& failedTitle, const QString& failedText) {
+  state.filterIndex = kScreenshotFilter;
+  state.fileName = namePrefix +
+                   QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")) +
+                   QStringLiteral(".png");
+  for (;;) {
+    const std::optional<QString> path = seam.AskFileName(parent, state);
+    if (!path) return std::nullopt;
+    const QString absolute = QFileInfo(*path).absoluteFilePath();
+    state.fileName = absolute;
+    state.initialDir = QFileInfo(absolute).absolutePath();
+    if (write(absolute)) return absolute;
+    seam.ShowError(parent, failedTitle, failedText.arg(absolute));
   }
 }
