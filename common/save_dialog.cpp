@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <atomic>
 #include <thread>
+#include <QPixmap>
+#include <QWidget>
 
 #include "common_texts.h"
 #include "csv_export.h"
@@ -153,4 +155,27 @@ SaveResult RunWriteInBackground(QWidget* parent, const std::string& path,
   tick.stop();
   --writesRunning;
   return result;
+}
+
+bool SaveWidgetPicture(QWidget& widget, const QString& path) {
+  return widget.grab().save(path, "PNG");
+}
+
+std::optional<QString> SavePictureWithRetry(QWidget* parent, SaveDialogSeam& seam,
+                                            SaveDialogState& state, const QString& namePrefix,
+                                            const std::function<bool(const QString&)>& write,
+                                            const QString& failedTitle, const QString& failedText) {
+  state.filterIndex = kScreenshotFilter;
+  state.fileName = namePrefix +
+                   QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")) +
+                   QStringLiteral(".png");
+  for (;;) {
+    const std::optional<QString> path = seam.AskFileName(parent, state);
+    if (!path) return std::nullopt;
+    const QString absolute = QFileInfo(*path).absoluteFilePath();
+    state.fileName = absolute;
+    state.initialDir = QFileInfo(absolute).absolutePath();
+    if (write(absolute)) return absolute;
+    seam.ShowError(parent, failedTitle, failedText.arg(absolute));
+  }
 }

@@ -78,3 +78,18 @@ std::optional<QString> SaveSpoolWithRetry(QWidget* parent, SaveDialogSeam& seam,
 SaveResult RunWriteInBackground(QWidget* parent, const std::string& path, const FileWriteFn& write);
 // True while RunWriteInBackground runs; the window waits with closing.
 bool BackgroundWriteRunning();
+
+// The save dialog's "Screenshot|*.png" entry (1-based, as filterIndex).
+inline constexpr int kScreenshotFilter = 3;
+
+// The widget as it is shown, written as PNG; false when the file cannot be written.
+bool SaveWidgetPicture(QWidget& widget, const QString& path);
+
+// Asks for a PNG file through the Screenshot entry, proposing
+// "<namePrefix>yyyyMMdd_HHmmss.png", and writes it with `write`. A write that
+// fails shows failedTitle and failedText (%1: the file) and asks again. Returns
+// the written path, or nothing when the user cancelled.
+std::optional<QString> SavePictureWithRetry(QWidget* parent, SaveDialogSeam& seam,
+                                            SaveDialogState& state, const QString& namePrefix,
+                                            const std::function<bool(const QString&)>& write,
+                                            const QString& failedTitle, const QString& failedText);

@@ -3,8 +3,6 @@
 #include <qcustomplot.h>
 
 #include <QAction>
-#include <QDateTime>
-#include <QFileInfo>
 #include <QMenu>
 #include <QPainter>
 #include <algorithm>
@@ -13,10 +11,6 @@
 #include "save_dialog.h"
 
 using namespace fcdemo_text;
-
-namespace {
-constexpr int kScreenshotFilter = 3;  // "Screenshot|*.png"
-}  // namespace
 
 ChartExplorer::ChartExplorer(std::vector<LiveLineChart*> charts, QObject* parent)
     : QObject(parent), charts_(std::move(charts)), menu_(new QMenu) {
@@ -106,17 +100,8 @@ bool ChartExplorer::SavePicture(const QString& path) const {
 
 void SaveChartPicture(QWidget* parent, SaveDialogSeam& seam, SaveDialogState& state,
                       const ChartExplorer& explorer) {
-  state.filterIndex = kScreenshotFilter;
-  state.fileName = QStringLiteral("FDcharts_") +
-                   QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")) +
-                   QStringLiteral(".png");
-  for (;;) {
-    const std::optional<QString> path = seam.AskFileName(parent, state);
-    if (!path) return;
-    const QString absolute = QFileInfo(*path).absoluteFilePath();
-    state.fileName = absolute;
-    state.initialDir = QFileInfo(absolute).absolutePath();
-    if (explorer.SavePicture(absolute)) return;
-    seam.ShowError(parent, Tr(rsChartPictureFailedTitle), Tr(rsChartPictureFailed).arg(absolute));
-  }
+  SavePictureWithRetry(
+      parent, seam, state, QStringLiteral("FDcharts_"),
+      [&explorer](const QString& path) { return explorer.SavePicture(path); },
+      Tr(rsChartPictureFailedTitle), Tr(rsChartPictureFailed));
 }

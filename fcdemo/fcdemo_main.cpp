@@ -156,6 +156,9 @@ void TForm1::FormCreate() {
   ui->lblBootTime->setToolTip(Tr(hntBootTime));
 
   ui->lblBootTimeOut->clear();
+  // The label paints its own background: a new boot time repaints only the
+  // label, not the tab page behind it.
+  ui->lblBootTimeOut->setAutoFillBackground(true);
 
   QTableWidget& grid = *ui->gridAttitude;
   grid.item(0, 0)->setText(QString::fromUtf8(kGridCorner));
@@ -264,12 +267,25 @@ void TForm1::PlotAttitude(double x) {
   rollChart_->Append(x, Attitude.Roll);
 }
 
+namespace {
+// Setting a text, even the same one, costs a layout check and a repaint; a
+// value that did not change since the last refresh is left alone.
+void SetChangedText(QLabel& label, const std::string& text) {
+  const QString shown = QString::fromStdString(text);
+  if (label.text() != shown) label.setText(shown);
+}
+void SetChangedText(QTableWidgetItem& cell, const std::string& text) {
+  const QString shown = QString::fromStdString(text);
+  if (cell.text() != shown) cell.setText(shown);
+}
+}  // namespace
+
 void TForm1::ShowAttitude() {
-  ui->lblBootTimeOut->setText(QString::fromStdString(BootTimeText(Attitude.BootTime)));
+  SetChangedText(*ui->lblBootTimeOut, BootTimeText(Attitude.BootTime));
   QTableWidget& grid = *ui->gridAttitude;
-  grid.item(1, 1)->setText(QString::fromStdString(AngleText(Attitude.Pitch, 2)));
-  grid.item(2, 1)->setText(QString::fromStdString(AngleText(Attitude.Yaw, 2)));
-  grid.item(3, 1)->setText(QString::fromStdString(AngleText(Attitude.Roll, 3)));
+  SetChangedText(*grid.item(1, 1), AngleText(Attitude.Pitch, 2));
+  SetChangedText(*grid.item(2, 1), AngleText(Attitude.Yaw, 2));
+  SetChangedText(*grid.item(3, 1), AngleText(Attitude.Roll, 3));
   tiltChart_->Redraw();
   panChart_->Redraw();
   rollChart_->Redraw();

@@ -19,6 +19,7 @@
 #include "gimbal_number_forms.h"
 #include "gimcal_frames.h"
 #include "gimcal_texts.h"
+#include "save_dialog.h"
 #include "text_log.h"
 #include "tool_settings.h"
 #include "ui_gimcal_main.h"
@@ -31,6 +32,8 @@ constexpr int kValueColumn = 1;
 constexpr int kStatusBarHeight = 23;
 constexpr int kFontSizeFloorPt = 1;
 constexpr int kWheelStep = 120;  // angle delta of one wheel notch
+// At most 25 screen updates a second, however fast the frames come.
+constexpr int kDisplayTickMs = 40;
 
 // Rows of gridPower.
 enum GridRow {
@@ -44,6 +47,33 @@ enum GridRow {
   kRowCurrent = 9,
   kRowTemperature = 10,
 };
+
+// The cell of each value slot; the boot time has a label of its own.
+int SlotRow(ValueSlot slot) {
+  switch (slot) {
+    case ValueSlot::kAngleX:
+      return kRowAngleX;
+    case ValueSlot::kAngleY:
+      return kRowAngleY;
+    case ValueSlot::kAngleZ:
+      return kRowAngleZ;
+    case ValueSlot::kEncodeP:
+      return kRowEncodeP;
+    case ValueSlot::kEncodeR:
+      return kRowEncodeR;
+    case ValueSlot::kEncodeY:
+      return kRowEncodeY;
+    case ValueSlot::kVoltage:
+      return kRowVoltage;
+    case ValueSlot::kCurrent:
+      return kRowCurrent;
+    case ValueSlot::kTemperature:
+      return kRowTemperature;
+    case ValueSlot::kBootTime:
+      break;
+  }
+  return -1;
+}
 
 // Stored property keys.
 constexpr char kKeySpeedIndex[] = "cbSpeed.ItemIndex";
@@ -72,6 +102,9 @@ TForm1::TForm1(const QStringList& arguments, std::unique_ptr<SaveDialogSeam> sav
   logFont.setStyleHint(QFont::Monospace);
   logFont.setPixelSize(16);
   ui_->GIMBALtext->setFont(logFont);
+  // The label paints its own background, so a new boot time repaints only
+  // the label, not the tab page behind it.
+  ui_->lblGimbalBootTime->setAutoFillBackground(true);
   ui_->cbPort->lineEdit()->setPlaceholderText(QLatin1String(T::kPortPlaceholder));
   ui_->gridPower->setColumnWidth(0, 172);
   ui_->gridPower->setColumnWidth(1, 92);
@@ -143,6 +176,10 @@ void TForm1::ApplyTexts() {
 
 void TForm1::SetUpTimers() {
   // Children of the window, so they can be found by name like its widgets.
+  timerDisplay_.setParent(this);
+  timerDisplay_.setObjectName(QStringLiteral("timerDisplay"));
+  timerDisplay_.setSingleShot(true);
+  connect(&timerDisplay_, &QTimer::timeout, this, &TForm1::ShowLatestValues);
   timerK75Heartbeat_.setParent(this);
   timerK75Command_.setParent(this);
   timerK75Heartbeat_.setObjectName(QStringLiteral("timerK75Heartbeat"));
@@ -195,6 +232,23 @@ void TForm1::SetUpPopupMenu() {
   mnText_->addSeparator()->setObjectName(QStringLiteral("Separator1"));
   addItem("mnSaveText", ui_->acSaveText);
   addItem("mnClear", ui_->acDeleteText);
+  auto* logPicture = new QAction(Tr(T::capsavepicture), mnText_);
+  logPicture->setObjectName(QStringLiteral("mnSaveLogPicture"));
+  connect(logPicture, &QAction::triggered, this,
+          [this] { SavePicture(ui_->GIMBALtext, QStringLiteral("GClog_")); });
+  mnText_->addAction(logPicture);
+
+  mnValues_ = new QMenu(this);
+  mnValues_->setObjectName(QStringLiteral("mnValues"));
+  auto* valuesPicture = new QAction(Tr(T::capsavepicture), mnValues_);
+  valuesPicture->setObjectName(QStringLiteral("mnSaveValuesPicture"));
+  connect(valuesPicture, &QAction::triggered, this,
+          [this] { SavePicture(ui_->gridPower, QStringLiteral("GCvalues_")); });
+  mnValues_->addAction(valuesPicture);
+  ui_->gridPower->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(ui_->gridPower, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+    mnValues_->popup(ui_->gridPower->viewport()->mapToGlobal(pos));
+  });
 
   ui_->tsZMT->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(ui_->tsZMT, &QWidget::customContextMenuRequested, this,
@@ -273,6 +327,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 // ---- Actions ----
 
 void TForm1::acScanPortsExecute() {
+  values_.DropLines();
   ui_->GIMBALtext->ClearLines();
   for (const QString& port : ExistingPortEntries(*ui_->cbPort)) {
     session_->SetStatusText(port);
@@ -286,6 +341,8 @@ void TForm1::acSaveTextExecute() {
   dialog.title = Tr(T::titsavetext);
   dialog.filterIndex = 2;
   dialog.fileName = ProposedTextName(QDateTime::currentDateTime());
+  // Lines that arrived since the last tick belong in the file too.
+  ShowLatestValues();
   // The log is written on a worker thread; lines that come meanwhile wait.
   ui_->GIMBALtext->BeginSave();
   SaveWithRetry(this, SaveDialog(), dialog,
@@ -296,6 +353,7 @@ void TForm1::acSaveTextExecute() {
 }
 
 void TForm1::acDeleteTextExecute() {
+  values_.DropLines();
   ui_->GIMBALtext->ClearLines();
 }
 
@@ -336,6 +394,8 @@ void TForm1::StartTimers() {
 void TForm1::StopTimers() {
   timerK75Heartbeat_.stop();
   timerK75Command_.stop();
+  // The last values of the connection stay on screen.
+  ShowLatestValues();
 }
 
 // ---- Values table and display ----
@@ -368,40 +428,53 @@ void TForm1::SetValueCell(int row, const QString& text) {
   ui_->gridPower->item(row, kValueColumn)->setText(text);
 }
 
-void TForm1::ShowMountOrientation(uint32_t timeBootMs, float roll, float pitch, float yaw) {
-  ui_->lblGimbalBootTime->setText(FromStd(BootTimeText(timeBootMs)));
-  SetValueCell(kRowAngleX, FromStd(FixedTwoDecimals(pitch)));
-  SetValueCell(kRowAngleY, FromStd(FixedTwoDecimals(roll)));
-  SetValueCell(kRowAngleZ, FromStd(FixedTwoDecimals(yaw)));
+void TForm1::ScheduleDisplay() {
+  if (timerDisplay_.isActive() || !values_.HasPending()) return;
+  const qint64 since = lastDisplay_.isValid() ? lastDisplay_.elapsed() : kDisplayTickMs;
+  timerDisplay_.start(static_cast<int>(qMax<qint64>(0, kDisplayTickMs - since)));
 }
 
-void TForm1::ShowGimbalTemperature(double celsius) {
-  SetValueCell(kRowTemperature, FromStd(CelsiusText(celsius)));
+void TForm1::ShowLatestValues() {
+  timerDisplay_.stop();
+  lastDisplay_.restart();
+  for (const LatestGimbalValues::Change& change : values_.TakeChanges()) {
+    if (change.slot == ValueSlot::kBootTime) {
+      ui_->lblGimbalBootTime->setText(FromStd(change.text));
+    } else {
+      SetValueCell(SlotRow(change.slot), FromStd(change.text));
+    }
+  }
+  const std::vector<std::string> lines = values_.TakeLines();
+  if (lines.empty()) return;
+  QStringList texts;
+  texts.reserve(static_cast<qsizetype>(lines.size()));
+  for (const std::string& line : lines) texts << QString::fromLatin1(line);
+  ui_->GIMBALtext->AppendLines(texts);
 }
 
-void TForm1::ShowGimbalPower(double volts, uint16_t milliamps, int16_t encoderP, int16_t encoderR,
-                             int16_t encoderY) {
-  SetValueCell(kRowVoltage, FromStd(VoltsText(volts)));
-  SetValueCell(kRowCurrent, FromStd(MilliampsText(milliamps)));
-  SetValueCell(kRowEncodeP, FromStd(EncoderText(encoderP)));
-  SetValueCell(kRowEncodeR, FromStd(EncoderText(encoderR)));
-  SetValueCell(kRowEncodeY, FromStd(EncoderText(encoderY)));
-}
-
-void TForm1::AppendGimbalText(const std::string& text) {
-  ui_->GIMBALtext->AppendLine(QString::fromLatin1(text));
+void TForm1::SavePicture(QWidget* widget, const QString& namePrefix) {
+  SavePictureWithRetry(
+      this, SaveDialog(), SaveDialogSettings(), namePrefix,
+      [widget](const QString& path) { return SaveWidgetPicture(*widget, path); },
+      Tr(T::rspicturefailedtitle), Tr(T::rspicturefailed));
 }
 
 // ---- SessionHooks ----
 
 void TForm1::PrepareForConnect() {
+  // The blanking below starts from what the model last showed.
+  ShowLatestValues();
   ui_->GIMBALtext->ClearLines();
   ui_->lblGimbalBootTime->clear();
+  values_.MarkBlank(ValueSlot::kBootTime, ValueSlot::kBootTime);
 }
 
 void TForm1::ConnectionStarting() {
   ClearPowerValues();
+  values_.MarkBlank(ValueSlot::kAngleX, ValueSlot::kTemperature);
 }
+
 void TForm1::HandleFrame(const TMavMessage& msg) {
-  DispatchMessage(msg, *this);
+  DispatchMessage(msg, values_);
+  ScheduleDisplay();
 }

@@ -2,12 +2,14 @@
 // shell, the connect flow, the command frames and the gimbal dispatch.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QStringList>
 #include <QTimer>
 #include <cstdint>
 #include <memory>
 
 #include "gimbal_dispatch.h"
+#include "latest_values.h"
 #include "link_session.h"
 #include "tool_window.h"
 
@@ -17,7 +19,7 @@ namespace Ui {
 class TForm1;
 }
 
-class TForm1 : public ToolWindow, private GimbalDisplay {
+class TForm1 : public ToolWindow {
   Q_OBJECT
 
  public:
@@ -49,13 +51,6 @@ class TForm1 : public ToolWindow, private GimbalDisplay {
   void HandleFrame(const TMavMessage& msg) override;
 
  private:
-  // GimbalDisplay
-  void ShowMountOrientation(uint32_t timeBootMs, float roll, float pitch, float yaw) override;
-  void ShowGimbalTemperature(double celsius) override;
-  void ShowGimbalPower(double volts, uint16_t milliamps, int16_t encoderP, int16_t encoderR,
-                       int16_t encoderY) override;
-  void AppendGimbalText(const std::string& text) override;
-
   void ApplyTexts();
   void SetUpTimers();
   void SetUpActions();
@@ -75,11 +70,22 @@ class TForm1 : public ToolWindow, private GimbalDisplay {
   void InitPowerGrid();
   void ClearPowerValues();
   void SetValueCell(int row, const QString& text);
+  // Starts the display tick when something new waits to be shown; the tick
+  // runs at most every kDisplayTickMs, and at once after a quiet spell.
+  void ScheduleDisplay();
+  // The display tick: applies the values and log lines that changed.
+  void ShowLatestValues();
+  // The table or the log as shown, saved as PNG through the save dialog.
+  void SavePicture(QWidget* widget, const QString& namePrefix);
 
   std::unique_ptr<Ui::TForm1> ui_;
   std::unique_ptr<LinkSession<uint64_t>> session_;
   QTimer timerK75Heartbeat_;
   QTimer timerK75Command_;
+  QTimer timerDisplay_;
+  QElapsedTimer lastDisplay_;  // since the last display tick
+  LatestGimbalValues values_;
   QMenu* mnText_ = nullptr;
+  QMenu* mnValues_ = nullptr;
   int wheelRemainder_ = 0;  // part of a wheel step from fine-grained wheels
 };

@@ -40,6 +40,10 @@ extern const TextEntry rstime;
 extern const TextEntry hnttempcali;
 extern const TextEntry errnousbport;
 extern const TextEntry hntstatusbar;
+// The values table's and the text log's "Save picture..." and its failure.
+extern const TextEntry capsavepicture;
+extern const TextEntry rspicturefailedtitle;
+extern const TextEntry rspicturefailed;  // %1: the file
 
 // Fixed texts, never translated.
 inline constexpr char kApplicationTitle[] = "K75 Gimbal calibration";

@@ -79,10 +79,28 @@ SaveResult TextLog::SaveTo(const std::string& path, const SaveProgress& progress
   return WriteLinesToFile(path, lines);
 }
 
-void TextLog::AppendLine(const QString& text) {
+namespace {
+// One line break per line end, whichever form it has.
+QString WithLineFeeds(const QString& text) {
   QString lines = text;
   lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return lines;
+}
+}  // namespace
+
+void TextLog::AppendLine(const QString& text) {
+  AppendLines(QStringList{text});
+}
+
+void TextLog::AppendLines(const QStringList& texts) {
+  if (texts.isEmpty()) return;
+  QStringList parts;
+  parts.reserve(texts.size());
+  // Each text is made plain on its own, so a CR at the end of one never pairs
+  // with the line feed that joins it to the next.
+  for (const QString& text : texts) parts << WithLineFeeds(text);
+  const QString lines = parts.join(QLatin1Char('\n'));
   QScrollBar* bar = verticalScrollBar();
   const bool followEnd = bar->value() >= bar->maximum();
   QTextCursor cursor(document());

@@ -38,6 +38,10 @@ class TextLog : public QPlainTextEdit {
   // Adds one line at the end; line feeds and carriage returns inside it
   // (a CR LF pair counts once) break it into several lines.
   void AppendLine(const QString& text);
+  // AppendLine for each text in order, as one edit of the document: far
+  // cheaper than one call per line when many arrive together.
+  void AppendLines(const QStringList& texts);
+
   // The lines shown (the last kShownLines).
   QStringList Lines() const;
   int LineCount() const;

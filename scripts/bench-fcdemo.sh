@@ -16,6 +16,10 @@
 #      with the frame pump's wait before each read at 15 ms and at 0 ms,
 #      and, when BASE_BUILD_DIR holds a Release build of an earlier commit
 #      (fcdemo_link_load and gimbal-sim), that build for comparison
+#   6. frame-to-screen latency under Xvfb: orientation reports written at a
+#      steady 200 frames/s until their boot time is painted in the label
+#      (fcdemo_latency), 99th percentile                                <= 60 ms
+#      (BASE_BUILD_DIR's fcdemo_latency too, when it has one)
 # Usage: scripts/bench-fcdemo.sh [idle seconds] [full-rate seconds] [Xvfb seconds]
 #        (BUILD_DIR, default build-bench-fcdemo, is a Release build)
 set -euo pipefail
@@ -28,7 +32,7 @@ build=${BUILD_DIR:-build-bench-fcdemo}
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DK75_BUILD_BENCH=ON > /dev/null
-cmake --build "$build" -j "$(nproc)" --target fcdemo_link_load fcdemo_chart_benchmark gimbal-sim \
+cmake --build "$build" -j "$(nproc)" --target fcdemo_link_load fcdemo_latency fcdemo_chart_benchmark gimbal-sim \
   > /dev/null
 
 load="$build/bench/fcdemo_link_load"
@@ -144,6 +148,14 @@ if [ -n "${BASE_BUILD_DIR:-}" ]; then
   under_x "idle, base build" "$BASE_BUILD_DIR" idle
   under_x "full rate, base build" "$BASE_BUILD_DIR" max
 fi
+echo "== 6. frame-to-screen latency under Xvfb (200 frames/s, ${idle_seconds} s) =="
+latency=$(DISPLAY="$display" QT_QPA_PLATFORM=xcb "$build/bench/fcdemo_latency" --rate 200 --seconds "$idle_seconds")
+echo "this build: $latency"
+if [ -n "${BASE_BUILD_DIR:-}" ] && [ -x "$BASE_BUILD_DIR/bench/fcdemo_latency" ]; then
+  echo "base build: $(DISPLAY="$display" QT_QPA_PLATFORM=xcb "$BASE_BUILD_DIR/bench/fcdemo_latency" --rate 200 --seconds "$idle_seconds")"
+fi
+latency_p99=$(figure p99_ms "$latency")
+awk -v c="$latency_p99" 'BEGIN { exit !(c >= 0 && c <= 60) }' || fail "latency p99 ${latency_p99} ms is above 60 ms"
 kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null || true
 xvfb_pid=""
 
@@ -151,5 +163,5 @@ echo "== summary =="
 echo "idle ${idle_cpu} % (limit 1); full rate ${busy_cpu} % (limit 20), frames missing ${missing}," \
   "damaged ${invalid}; control interval p99 ${p99} ms (limit 55);" \
   "chart history ${history_mb} MB (limit 20); under X idle ${x_idle} % (limit 1)," \
-  "full rate ${x_full} % (limit 4)"
+  "full rate ${x_full} % (limit 4); latency p99 ${latency_p99} ms (limit 60)"
 exit $verdict

@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -110,6 +111,7 @@ class FcdemoWindowTest : public QObject {
   void line_carriesHeartbeatAndControlFrames_data();
   void line_carriesHeartbeatAndControlFrames();
   void orientation_reachesLabelGridAndCharts();
+  void refresh_setsOnlyChangedValues();
   void reconnect_clearsChartsButKeepsLastValues();
   void counters_matchTheLine();
   void csv_offeredOnlyWithRecordedRows_data();
@@ -406,6 +408,22 @@ void FcdemoWindowTest::orientation_reachesLabelGridAndCharts() {
   QTRY_COMPARE(Child<QLabel>("lblBootTimeOut")->text(), QStringLiteral("01:00:00.000"));
   QTRY_COMPARE(Points(form()->panChart().series()),
                (QList<QPointF>{QPointF(4, -7.5f), QPointF(5, 3)}));
+}
+
+void FcdemoWindowTest::refresh_setsOnlyChangedValues() {
+  PtyPair line;
+  Open();
+  ConnectTo(line.slavePath());
+  QVERIFY(line.Write(MountOrientationFrame(1000, 1, 2, 3)));
+  QTableWidget* grid = Child<QTableWidget>("gridAttitude");
+  QTRY_COMPARE(grid->item(1, 1)->text(), QStringLiteral("2.00"));
+  QSignalSpy changed(grid->model(), &QAbstractItemModel::dataChanged);
+  // Only the tilt differs; the pan and roll cells are left alone.
+  QVERIFY(line.Write(MountOrientationFrame(1000, 1, 5, 3, 1)));
+  QTRY_COMPARE(grid->item(1, 1)->text(), QStringLiteral("5.00"));
+  QTest::qWait(100);
+  QCOMPARE(changed.size(), 1);
+  QCOMPARE(changed.first().at(0).value<QModelIndex>().row(), 1);
 }
 
 void FcdemoWindowTest::reconnect_clearsChartsButKeepsLastValues() {

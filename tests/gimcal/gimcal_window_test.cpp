@@ -106,6 +106,10 @@ class TestGimcalWindow : public QObject {
   void reportsReachDisplay_data();
   void reportsReachDisplay();
   void reconnectBlanksValues();
+  void displayShowsLatestOnTick();
+  void displaySetsOnlyChangedCells();
+  void logGetsEveryLineInOrder();
+  void bootTimeRepaintsOnlyItsLabel();
   void countersCountValidFrames();
   void connectFailure();
   void disconnectWhileNotConnected();
@@ -122,6 +126,8 @@ class TestGimcalWindow : public QObject {
   void activationScansWhileDisconnected();
   void activationLeavesAConnectionAlone();
   void popupMenu();
+  void savePictures_data();
+  void savePictures();
   void logoOpensWebPage();
 
   void firstRunDefaults();
@@ -434,6 +440,99 @@ void TestGimcalWindow::reportsReachDisplay_data() {
       << frame(5002, Payload(50).U8(0, 30)) << blank << QString() << QStringList();
   QTest::newRow("heartbeat") << frame(0, Payload(9).U8(8, 3)) << blank << QString()
                              << QStringList();
+}
+
+namespace {
+QByteArray OrientationBytes(uint32_t ms, float pitch) {
+  const std::vector<uint8_t> bytes =
+      WireBytes(MakeFrame(265, Payload(20).U32(0, ms).F32(4, 1).F32(8, pitch).F32(12, 3)));
+  return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+}
+}  // namespace
+
+void TestGimcalWindow::displayShowsLatestOnTick() {
+  Make();
+  QVERIFY(ConnectToPty());
+  // Many reports in one write reach the window as one read, well within a tick.
+  QByteArray burst;
+  for (uint32_t i = 1; i <= 50; ++i) burst += OrientationBytes(i * 1000, float(i));
+  QVERIFY(pty->Write(std::vector<uint8_t>(burst.begin(), burst.end())));
+  QTRY_COMPARE(form->link().MsgsReceived, uint64_t(50));
+  FireTimer(Child<QTimer>("timerDisplay"));
+  QCOMPARE(Child<QLabel>("lblGimbalBootTime")->text(), QStringLiteral("00:00:50.000"));
+  QCOMPARE(Cell(1), QStringLiteral("50.00"));
+  QCOMPARE(Cell(2), QStringLiteral("1.00"));
+}
+
+void TestGimcalWindow::displaySetsOnlyChangedCells() {
+  Make();
+  QVERIFY(ConnectToPty());
+  QVERIFY(pty->Write(WireBytes(MakeFrame(265, Payload(20).U32(0, 1000).F32(4, 1).F32(8, 2)))));
+  QTRY_COMPARE(Cell(1), QStringLiteral("2.00"));
+  QSignalSpy changed(Child<QTableWidget>("gridPower")->model(), &QAbstractItemModel::dataChanged);
+  // Only the pitch differs; roll and yaw come again as they were.
+  QVERIFY(pty->Write(WireBytes(MakeFrame(265, Payload(20).U32(0, 1000).F32(4, 1).F32(8, 5)))));
+  QTRY_COMPARE(form->link().MsgsReceived, uint64_t(2));
+  FireTimer(Child<QTimer>("timerDisplay"));
+  QCOMPARE(Cell(1), QStringLiteral("5.00"));
+  QCOMPARE(changed.size(), 1);
+  QCOMPARE(changed.first().at(0).value<QModelIndex>().row(), 1);
+  // The same report again changes nothing at all.
+  QVERIFY(pty->Write(WireBytes(MakeFrame(265, Payload(20).U32(0, 1000).F32(4, 1).F32(8, 5)))));
+  QTRY_COMPARE(form->link().MsgsReceived, uint64_t(3));
+  FireTimer(Child<QTimer>("timerDisplay"));
+  QCOMPARE(changed.size(), 1);
+}
+
+void TestGimcalWindow::logGetsEveryLineInOrder() {
+  Make();
+  QVERIFY(ConnectToPty());
+  QStringList expected;
+  std::vector<uint8_t> burst;
+  for (int i = 0; i < 40; ++i) {
+    const QByteArray text = "line " + QByteArray::number(i) + (i % 2 ? "\r" : "");
+    const std::vector<uint8_t> bytes =
+        WireBytes(MakeFrame(5002, Payload(1 + int(text.size())).U8(0, 254).Text(1, text)));
+    burst.insert(burst.end(), bytes.begin(), bytes.end());
+    expected << QStringLiteral("line %1").arg(i);
+    // A line ending in CR is that line and an empty one, as when it comes alone.
+    if (i % 2) expected << QString();
+  }
+  QVERIFY(pty->Write(burst));
+  QTRY_COMPARE(form->link().MsgsReceived, uint64_t(40));
+  FireTimer(Child<QTimer>("timerDisplay"));
+  QCOMPARE(LogLines(), expected);
+  QVERIFY(!Child<QTimer>("timerDisplay")->isActive());
+}
+
+namespace {
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++count;
+    return false;
+  }
+};
+}  // namespace
+
+void TestGimcalWindow::bootTimeRepaintsOnlyItsLabel() {
+  Make();
+  form->show();
+  QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+  QVERIFY(ConnectToPty());
+  QTest::qWait(100);
+  PaintCounter page(Child<QWidget>("tsZMT"));
+  PaintCounter label(Child<QWidget>("lblGimbalBootTime"));
+  QVERIFY(pty->Write(WireBytes(MakeFrame(265, Payload(20).U32(0, 1234)))));
+  QTRY_COMPARE(Child<QLabel>("lblGimbalBootTime")->text(), QStringLiteral("00:00:01.234"));
+  QTRY_VERIFY(label.count > 0);
+  QTest::qWait(100);
+  QCOMPARE(page.count, 0);
 }
 
 void TestGimcalWindow::reportsReachDisplay() {
@@ -752,13 +851,46 @@ void TestGimcalWindow::popupMenu() {
   QStringList items;
   for (QAction* item : menu->actions()) items << item->objectName() + "=" + item->text();
   QCOMPARE(items, QStringList({"mnPorts=Scan USB ports...", "Separator1=", "mnSaveText=&Save text",
-                               "mnClear=&Delete text"}));
+                               "mnClear=&Delete text", "mnSaveLogPicture=Save picture\u2026"}));
+  QCOMPARE(Child<QAction>("mnSaveValuesPicture")->text(), QStringLiteral("Save picture\u2026"));
   Child<TextLog>("GIMBALtext")->AppendLine(QStringLiteral("gone"));
   Child<QAction>("mnClear")->trigger();
   QCOMPARE(LogLines(), QStringList());
   dialog->answers = {std::nullopt};
   Child<QAction>("mnSaveText")->trigger();
   QCOMPARE(dialog->asked.size(), 1);
+}
+
+void TestGimcalWindow::savePictures_data() {
+  QTest::addColumn<QString>("item");
+  QTest::addColumn<QString>("widget");
+  QTest::addColumn<QString>("prefix");
+  QTest::newRow("values table") << "mnSaveValuesPicture"
+                                << "gridPower"
+                                << "GCvalues_";
+  QTest::newRow("text log") << "mnSaveLogPicture"
+                            << "GIMBALtext"
+                            << "GClog_";
+}
+
+void TestGimcalWindow::savePictures() {
+  QFETCH(QString, item);
+  QFETCH(QString, widget);
+  QFETCH(QString, prefix);
+  Make();
+  Child<TextLog>("GIMBALtext")->AppendLine(QStringLiteral("in the picture"));
+  const QString good = files.filePath(QStringLiteral("shown.png"));
+  dialog->answers = {files.filePath(QStringLiteral("missing/dir/first.png")), good};
+  form->findChild<QAction*>(item)->trigger();
+  QCOMPARE(dialog->asked.size(), 2);
+  QCOMPARE(dialog->asked.first().filterIndex, 3);  // "Screenshot|*.png"
+  QVERIFY2(dialog->asked.first().fileName.startsWith(prefix),
+           qPrintable(dialog->asked.first().fileName));
+  QCOMPARE(dialog->errorTitles, QStringList({"Picture not saved"}));
+  QVERIFY2(dialog->errors.first().contains(QLatin1String("missing/dir/first.png")),
+           qPrintable(dialog->errors.first()));
+  const QImage picture(good, "PNG");
+  QCOMPARE(picture.size(), form->findChild<QWidget*>(widget)->size());
 }
 
 void TestGimcalWindow::logoOpensWebPage() {
