@@ -10,6 +10,10 @@ namespace common_text {
 extern const TextEntry titSaveFailed;
 extern const TextEntry errCreateFile;
 
+// Status panel 2 while frames wait for a line that has taken nothing for a
+// second; the earlier text comes back when the line takes bytes again.
+extern const TextEntry stsDeviceNotTakingData;
+
 // Fixed texts, never translated.
 // Status panels 0 and 1 before a number, and panel 2 around the port's text.
 inline constexpr char kSentPrefix[] = "S: ";

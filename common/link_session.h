@@ -6,7 +6,9 @@
 #pragma once
 
 #include <QObject>
+#include <QSocketNotifier>
 #include <QString>
+#include <QTimer>
 #include <array>
 #include <memory>
 #include <string>
@@ -15,6 +17,7 @@
 #include "csv_log.h"
 #include "frame_decoder.h"
 #include "frame_pump.h"
+#include "outgoing_queue.h"
 #include "save_dialog.h"
 #include "serial_link.h"
 
@@ -49,6 +52,11 @@ struct SessionConfig {
   QWidget* dialogParent = nullptr;
   SaveDialogSeam* saveDialog = nullptr;
   SaveDialogState* saveDialogState = nullptr;
+  // Adapters that reset on DTR need a moment after the port opens before
+  // they listen; the line is configured and used only after it.
+  int settleMs = 200;
+  // How long a line may take no bytes before the status says so.
+  int stallNoticeMs = 1000;
 };
 
 // The steps of the flow that differ between the tools.
@@ -101,12 +109,14 @@ class LinkSession final : public SessionControl {
   void ShowCounters() override;
   void SetStatusText(const QString& text) override;
 
-  // Builds a frame with the current sequence number and sends it; steps the
-  // sequence number only when the frame went out. Build is
-  // `void(TMavMessage&, uint8_t seq)`. Nothing happens while not connected.
+  // Builds a frame and sends it without ever waiting for the line. A frame the
+  // driver cannot take at once waits in a bounded queue; the sequence number
+  // is stamped when the driver takes the frame, so the numbers on the wire
+  // stay consecutive. Build is `void(TMavMessage&, uint8_t seq)`. False when
+  // not connected (or still settling) or when the full queue dropped the frame.
   template <class Build>
   bool SendBuilt(Build&& build) {
-    if (!link_.PortConnected) return false;
+    if (!link_.PortConnected || settleTimer_.isActive()) return false;
     TMavMessage msg;
     build(msg, link_.SeqNo);
     return Send(msg);
@@ -115,9 +125,17 @@ class LinkSession final : public SessionControl {
   const TLinkState<Counter>& link() const { return link_; }
   bool Receiving() const { return pump_ != nullptr; }
   const FramePump* pump() const { return pump_.get(); }
+  // Between opening the port and configuring it.
+  bool Settling() const { return settleTimer_.isActive(); }
+  const OutgoingQueue& outgoing() const { return outgoing_; }
 
  private:
   bool Send(const TMavMessage& msg);
+  void FinishOpening();
+  void StartConnection();
+  void DrainOutgoing();
+  void OnLineStalled();
+  void StopSending();
   void OnFrame(const TMavMessage& msg);
   void OnDeviceError(const std::string& text);
   void Finish();
@@ -131,4 +149,11 @@ class LinkSession final : public SessionControl {
   std::vector<CsvLines> recordings_;  // innermost connect last
   bool finishing_ = false;
   QObject context_;  // receiver for deferred calls
+  QTimer settleTimer_;
+  QString speedText_;  // as it was when Connect was pressed
+  OutgoingQueue outgoing_;
+  std::unique_ptr<QSocketNotifier> writeNotifier_;
+  QTimer stallTimer_;  // runs while frames wait and the line takes nothing
+  QString statusBeforeStall_;
+  bool stallShown_ = false;
 };
