@@ -32,6 +32,18 @@ std::vector<uint8_t> Frame(uint32_t msgId, std::vector<uint8_t> payload) {
   return WireBytes(msg);
 }
 
+TMavMessage BuiltHeartbeat(uint8_t seq) {
+  TMavMessage msg;
+  StartFrame(msg, kMavHeartbeat, seq);
+  FinishFrame(msg);
+  return msg;
+}
+
+// A builder for SendBuilt, as the windows' builders are.
+auto HeartbeatBuilder() {
+  return [](TMavMessage& msg, uint8_t seq) { msg = BuiltHeartbeat(seq); };
+}
+
 // The connection widgets a window lends the session, and the hooks it answers.
 class FakeWindow : public SessionHooks {
  public:
@@ -380,15 +392,6 @@ class LinkSessionTest : public QObject {
     session_->Connect();
     return QTest::qWaitFor([this] { return !session_->Settling(); }, 2000) &&
            session_->link().PortConnected;
-  }
-  static TMavMessage BuiltHeartbeat(uint8_t seq) {
-    TMavMessage msg;
-    StartFrame(msg, kMavHeartbeat, seq);
-    FinishFrame(msg);
-    return msg;
-  }
-  static auto HeartbeatBuilder() {
-    return [](TMavMessage& msg, uint8_t seq) { msg = BuiltHeartbeat(seq); };
   }
 
   std::unique_ptr<PtyPair> pty_;

@@ -66,6 +66,7 @@ class FormUnderTest {
   void ConnectTo(const std::string& device) {
     Child<QComboBox>("cbPort")->setEditText(QString::fromStdString(device));
     Child<QAction>("acConnect")->trigger();
+    QTest::qWaitFor([this] { return !form_->Settling(); }, 2000);
   }
 
  private:
