@@ -5,9 +5,9 @@
 #
 # Usage: scripts/bench-stuck-line.sh [--seconds N] [--base COMMIT]
 #   BUILD_DIR (default build) is configured and the two benches built if needed.
-#   --base COMMIT also measures an older commit: a worktree of it is made under
-#   build-base/ (the harness is copied in, since older commits lack it) and the
-#   figures of both are printed.
+#   --base COMMIT also measures an older commit: a worktree of it is made at
+#   BASE_TREE (default build-base/src; the harness is copied in, since older
+#   commits lack it), built in BASE_TREE/build, and the figures of both printed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -40,15 +40,15 @@ measure() {  # build dir, label
 measure "$build" "this"
 
 if [ -n "$base" ]; then
-  tree=build-base/src
+  tree=${BASE_TREE:-build-base/src}
   if [ ! -d "$tree" ]; then
-    mkdir -p build-base
+    mkdir -p "$(dirname "$tree")"
     git worktree add --detach "$tree" "$base" > /dev/null
   fi
   cp bench/stuck_line_bench.cpp "$tree/bench/"
   grep -q stuck_line_bench "$tree/bench/CMakeLists.txt" ||
     sed -n '/---- stuck line/,$p' bench/CMakeLists.txt >> "$tree/bench/CMakeLists.txt"
-  [ -f build-base/build/CMakeCache.txt ] ||
-    cmake -S "$tree" -B build-base/build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" > /dev/null
-  measure build-base/build "base"
+  [ -f "$tree/build/CMakeCache.txt" ] ||
+    cmake -S "$tree" -B "$tree/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" > /dev/null
+  measure "$tree/build" "base"
 fi

@@ -275,6 +275,19 @@ class LinkSessionTest : public QObject {
     QTRY_COMPARE(host_->handled.size(), size_t{1});
   }
 
+  void aSpeedTheLineRefusesEndsTheAttemptAfterTheSettleTime() {
+    host_->speed.setEditText(QStringLiteral("12345"));
+    session_->Connect();
+    QVERIFY(session_->link().PortConnected);
+    QTRY_VERIFY(!session_->Settling());
+    QCOMPARE(host_->status(), QStringLiteral("Error: Invalid argument"));
+    QVERIFY(!session_->link().PortConnected);
+    QVERIFY(!session_->Receiving());
+    QCOMPARE(host_->timersRunning, 0);
+    session_->Disconnect();
+    QVERIFY(host_->dialog.asked.isEmpty());
+  }
+
   void leavingWhileThePortSettles_data() {
     QTest::addColumn<bool>("closeWindow");
     QTest::newRow("Disconnect") << false;

@@ -105,11 +105,14 @@ void FcdemoFaultsTest::unplug_showsTheErrorAndOffersTheRecording() {
   under_->Child<QCheckBox>("cbRecord")->setChecked(true);
   const QString path = under_->FilePath(QStringLiteral("unplug.csv"));
   under_->saveDialog().answers << path;
+  QString statusWhenOffered;
+  under_->saveDialog().whenAsked = [&] { statusWhenOffered = under_->Status(2); };
   under_->ConnectTo(sim.device());
   EventLoopProbe probe;
   QTRY_VERIFY_WITH_TIMEOUT(!form.link().PortConnected, 4000);
-  QVERIFY2(under_->Status(2).startsWith(QStringLiteral("Error: ")), qPrintable(under_->Status(2)));
   QTRY_COMPARE(under_->saveDialog().asked.size(), 1);
+  QVERIFY2(statusWhenOffered.startsWith(QStringLiteral("Error: ")), qPrintable(statusWhenOffered));
+  QCOMPARE(under_->Status(2), path + QStringLiteral(" saved"));
   QVERIFY(form.link().MsgsReceived > 0);
   QCOMPARE(RecordedRows(path), qsizetype{form.link().MsgsReceived});
   QVERIFY2(probe.longestMs() < kAnswerWithinMs, qPrintable(QString::number(probe.longestMs())));

@@ -82,7 +82,7 @@ class TestGimcalFaults : public QObject {
   void ConnectTo(const std::string& device) {
     form_->SetPortText(QString::fromStdString(device));
     Child<QAction>("acConnect")->trigger();
-    QTest::qWaitFor([this] { return !form_->Settling(); }, 2000);
+    QVERIFY(QTest::qWaitFor([this] { return !form_->Settling(); }, 2000));
   }
 
   QTemporaryDir files_;
@@ -147,11 +147,14 @@ void TestGimcalFaults::unplug_showsTheErrorAndOffersTheRecording() {
   QVERIFY2(sim.ok(), sim.error().c_str());
   const QString path = files_.filePath(QStringLiteral("unplug.csv"));
   RecordTo(path);
+  QString statusWhenOffered;
+  dialog_->whenAsked = [&] { statusWhenOffered = Status(); };
   ConnectTo(sim.device());
   EventLoopProbe probe;
   QTRY_VERIFY_WITH_TIMEOUT(!form_->link().PortConnected, 4000);
-  QVERIFY2(Status().startsWith(QStringLiteral("Error: ")), qPrintable(Status()));
   QTRY_COMPARE(dialog_->asked.size(), 1);
+  QVERIFY2(statusWhenOffered.startsWith(QStringLiteral("Error: ")), qPrintable(statusWhenOffered));
+  QCOMPARE(Status(), path + QStringLiteral(" saved"));
   QVERIFY(form_->link().MsgsReceived > 0);
   QCOMPARE(RecordedRows(path), static_cast<qsizetype>(form_->link().MsgsReceived));
   QVERIFY2(probe.longestMs() < kAnswerWithinMs, qPrintable(QString::number(probe.longestMs())));

@@ -30,7 +30,7 @@ QTimer& CommandTimer(TForm1& form) {
 // After Connect, until the port has settled and the connection runs.
 void Trigger(TForm1& form, const char* action) {
   form.findChild<QAction*>(QLatin1String(action))->trigger();
-  QTest::qWaitFor([&form] { return !form.Settling(); }, 2000);
+  (void)QTest::qWaitFor([&form] { return !form.Settling(); }, 2000);
 }
 QStringList Log(TForm1& form) {
   return form.findChild<TextLog*>(QStringLiteral("GIMBALtext"))->Lines();

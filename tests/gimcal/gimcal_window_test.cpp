@@ -170,7 +170,7 @@ void TestGimcalWindow::Make(const QStringList& arguments) {
 bool TestGimcalWindow::ConnectToPty() {
   form->SetPortText(QString::fromStdString(pty->slavePath()));
   Child<QAction>("acConnect")->trigger();
-  QTest::qWaitFor([this] { return !form->Settling(); }, 2000);
+  (void)QTest::qWaitFor([this] { return !form->Settling(); }, 2000);
   return form->link().PortConnected;
 }
 
