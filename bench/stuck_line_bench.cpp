@@ -65,6 +65,13 @@ int main(int argc, char* argv[]) {
 #endif
   form.SetPortText(QString::fromLatin1(name));
   form.show();
+  // Activation stops the timers, so connect once it has happened (or after a
+  // second when no window manager activates anything).
+  QElapsedTimer activation;
+  activation.start();
+  while (!form.isActiveWindow() && activation.elapsed() < 1000) {
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
   if (!idle) form.findChild<QAction*>(QStringLiteral("acConnect"))->trigger();
   // Past any settle time, before measuring.
   QElapsedTimer settle;
