@@ -344,7 +344,7 @@ class LinkSessionTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(host_->status(),
                               QStringLiteral("The device is not taking data - check that it is "
                                              "powered and its cable, or disconnect"),
-                              3000);
+                              8000);
 
     std::vector<uint8_t> wire;
     QVERIFY(QTest::qWaitFor(

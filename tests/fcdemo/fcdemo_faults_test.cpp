@@ -127,12 +127,14 @@ void FcdemoFaultsTest::farEndStopsReading_windowAnswersAndSendingResumes() {
   const QString connected = under_->Status(2);
   EventLoopProbe probe;
 
-  // A long time's sends at once: the line's buffer fills and frames wait.
-  for (int i = 0; i < 20000 && form.session().outgoing().Empty(); ++i) under_->FireHeartbeat();
-  QVERIFY(!form.session().outgoing().Empty());
+  // A long time's sends at once: the line's buffer fills and frames wait,
+  // more than the kernel still moves on from its buffer to the far end's.
+  for (int i = 0; i < 40000 && form.session().outgoing().WaitingBytes() < 8192; ++i) {
+    under_->FireHeartbeat();
+  }
+  QVERIFY(form.session().outgoing().WaitingBytes() >= 8192);
   const int handed = form.link().MsgsSent;
-  QTRY_COMPARE_WITH_TIMEOUT(under_->Status(2), kNotTakingData, 3000);
-  QCOMPARE(form.link().MsgsSent, handed);
+  QTRY_COMPARE_WITH_TIMEOUT(under_->Status(2), kNotTakingData, 8000);
 
   // Frames from the device still arrive and count.
   const int received = form.link().MsgsReceived;

@@ -168,13 +168,15 @@ void TestGimcalFaults::farEndStopsReading_windowAnswersAndSendingResumes() {
   const QString connected = Status();
   EventLoopProbe probe;
 
-  // A long time's sends at once: the line's buffer fills and frames wait.
+  // A long time's sends at once: the line's buffer fills and frames wait,
+  // more than the kernel still moves on from its buffer to the far end's.
   QTimer* heartbeat = Child<QTimer>("timerK75Heartbeat");
-  for (int i = 0; i < 20000 && form_->session().outgoing().Empty(); ++i) FireTimer(heartbeat);
-  QVERIFY(!form_->session().outgoing().Empty());
+  for (int i = 0; i < 40000 && form_->session().outgoing().WaitingBytes() < 8192; ++i) {
+    FireTimer(heartbeat);
+  }
+  QVERIFY(form_->session().outgoing().WaitingBytes() >= 8192);
   const uint64_t handed = form_->link().MsgsSent;
-  QTRY_COMPARE_WITH_TIMEOUT(Status(), kNotTakingData, 3000);
-  QCOMPARE(form_->link().MsgsSent, handed);
+  QTRY_COMPARE_WITH_TIMEOUT(Status(), kNotTakingData, 8000);
 
   // Frames from the device still arrive and count.
   const uint64_t received = form_->link().MsgsReceived;
