@@ -21,6 +21,7 @@ inline bool ShowAndConnect(TForm1& form, const QString& device) {
     QApplication::processEvents(QEventLoop::AllEvents, 20);
   }
   form.findChild<QAction*>(QStringLiteral("acConnect"))->trigger();
+  while (form.Settling()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   if (!form.link().PortConnected) {
     std::fprintf(stderr, "cannot connect to %s\n", qPrintable(device));
     return false;

@@ -47,6 +47,7 @@ int main(int argc, char* argv[]) {
   form.show();
   form.SetPortText(device);
   form.findChild<QAction*>(QStringLiteral("acConnect"))->trigger();
+  while (form.Settling()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   if (!form.link().PortConnected) {
     std::fprintf(stderr, "cannot connect to %s\n", qPrintable(device));
     return 1;

@@ -37,6 +37,7 @@ int main(int argc, char* argv[]) {
   form.SetPortText(device);
   form.show();
   form.findChild<QAction*>(QStringLiteral("acConnect"))->trigger();
+  while (form.Settling()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   if (!form.link().PortConnected) {
     std::fprintf(stderr, "cannot connect to %s\n", qPrintable(device));
     return 1;

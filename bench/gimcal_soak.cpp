@@ -40,15 +40,15 @@ int main(int argc, char* argv[]) {
   form.SetPortText(options->device);
   form.show();
   form.findChild<QAction*>(QStringLiteral("acConnect"))->trigger();
+  while (form.Settling()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   if (!form.link().PortConnected) {
     std::fprintf(stderr, "cannot connect to %s\n", qPrintable(options->device));
     return 1;
   }
   RunSoakReports(&form, options->seconds, [&form] {
     const FramePump* pump = form.session().pump();
-    return SoakCounts{form.link().MsgsReceived,
-                      pump != nullptr ? pump->counts().invalid : 0, form.gaps.missing(),
-                      form.link().MsgsSent};
+    return SoakCounts{form.link().MsgsReceived, pump != nullptr ? pump->counts().invalid : 0,
+                      form.gaps.missing(), form.link().MsgsSent};
   });
   return app.exec();
 }

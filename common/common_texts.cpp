@@ -29,4 +29,8 @@ const TextEntry hntSendingPaused{
     "Sending paused: switching to another window and back stops the heartbeat and the control "
     "messages, so the gimbal no longer follows the controls. Press Connect to send again."};
 
+const TextEntry stsDeviceNotTakingData{
+    QT_TRID_NOOP("link_session.stsdevicenottakingdata"),
+    "The device is not taking data - check that it is powered and its cable, or disconnect"};
+
 }  // namespace common_text

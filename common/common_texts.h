@@ -29,6 +29,10 @@ extern const TextEntry titPortHelp;
 // Panel 2's tooltip while activation has stopped fcdemo's sending.
 extern const TextEntry hntSendingPaused;
 
+// Status panel 2 while frames wait for a line that has taken nothing for a
+// second; the earlier text comes back when the line takes bytes again.
+extern const TextEntry stsDeviceNotTakingData;
+
 // Fixed texts, never translated.
 // Status panels 0 and 1 before a number, and panel 2 around the port's text.
 inline constexpr char kSentPrefix[] = "S: ";

@@ -44,6 +44,12 @@ LinkSession<Counter>::LinkSession(SessionHooks& hooks, SessionConfig config)
   flushTimer_ = new QTimer(&context_);
   flushTimer_->setInterval(kSpoolFlushMs);
   QObject::connect(flushTimer_, &QTimer::timeout, &context_, [this] { FlushSpools(); });
+  settleTimer_.setSingleShot(true);
+  settleTimer_.setInterval(config_.settleMs);
+  QObject::connect(&settleTimer_, &QTimer::timeout, &context_, [this] { FinishOpening(); });
+  stallTimer_.setSingleShot(true);
+  stallTimer_.setInterval(config_.stallNoticeMs);
+  QObject::connect(&stallTimer_, &QTimer::timeout, &context_, [this] { OnLineStalled(); });
 }
 
 template <class Counter>
@@ -51,6 +57,8 @@ LinkSession<Counter>::~LinkSession() = default;
 
 template <class Counter>
 void LinkSession<Counter>::Connect() {
+  // Pressed again while the port settles: that connection is still on its way.
+  if (settleTimer_.isActive()) return;
   const ConnectionControls& controls = config_.controls;
   recordings_.emplace_back();
   ResetLinkCounters(link_);
@@ -60,22 +68,58 @@ void LinkSession<Counter>::Connect() {
   hooks_.PrepareForConnect();
   controls.statusPanels[0]->setText(QStringLiteral("0"));
   controls.statusPanels[1]->setText(QStringLiteral("0"));
-  SetStatusText(OpenPort(link_, controls.port->currentText(), controls.speed->currentText()));
+  const PortOpenResult opened = OpenSerialDevice(link_.SerialPort, link_.PortConnected,
+                                                 controls.port->currentText().toStdString());
+  SetStatusText(PortStatusText(opened));
   CsvHeader(recordings_.back().memory, config_.csvLastIndex,
             config_.texts.csvTimeWord.toStdString());
   if (!link_.PortConnected) {
     recordings_.pop_back();
+    hooks_.OpeningFinished(false);
     return;
   }
+  if (!opened.attempted) {
+    // The port was open already: start over on it at once.
+    StartConnection();
+    return;
+  }
+  speedText_ = controls.speed->currentText();
+  // Waited for by a timer, not a sleep: the window keeps answering meanwhile.
+  settleTimer_.start();
+}
+
+template <class Counter>
+void LinkSession<Counter>::FinishOpening() {
+  SetStatusText(PortStatusText(
+      ConfigureSerialPort(link_.SerialPort, link_.PortConnected, speedText_.toStdString())));
+  if (!link_.PortConnected) {
+    recordings_.pop_back();
+    hooks_.OpeningFinished(false);
+    return;
+  }
+  StartConnection();
+}
+
+template <class Counter>
+void LinkSession<Counter>::StartConnection() {
   SetStatusText(StatusText() + QLatin1String(common_text::kStatusSeparator) +
                 config_.texts.connected);
+  outgoing_.SetCapacity(OutgoingQueue::CapacityForBaud(ParseSpeed(speedText_.toStdString())));
   hooks_.ConnectionStarting();
   hooks_.StartTimers();
   flushTimer_->start();
+  hooks_.OpeningFinished(true);
   if (!pump_) {
     pump_ = std::make_unique<FramePump>(
         *link_.SerialPort, [this](const TMavMessage& msg) { OnFrame(msg); },
         [this](int, const std::string& text) { OnDeviceError(text); });
+  }
+  if (!writeNotifier_) {
+    writeNotifier_ =
+        std::make_unique<QSocketNotifier>(link_.SerialPort->Handle(), QSocketNotifier::Write);
+    writeNotifier_->setEnabled(false);
+    QObject::connect(writeNotifier_.get(), &QSocketNotifier::activated, &context_,
+                     [this] { DrainOutgoing(); });
   }
 }
 
@@ -88,6 +132,7 @@ void LinkSession<Counter>::OnFrame(const TMavMessage& msg) {
 
 template <class Counter>
 void LinkSession<Counter>::OnDeviceError(const std::string& text) {
+  StopSending();
   if (pump_) pump_->Stop();
   hooks_.StopTimers();
   ClosePort(link_);
@@ -99,6 +144,7 @@ void LinkSession<Counter>::OnDeviceError(const std::string& text) {
 
 template <class Counter>
 void LinkSession<Counter>::Disconnect() {
+  StopSending();
   hooks_.StopTimers();
   ClosePort(link_);
   SetStatusText(config_.texts.disconnected);
@@ -107,6 +153,7 @@ void LinkSession<Counter>::Disconnect() {
 
 template <class Counter>
 void LinkSession<Counter>::CloseForExit() {
+  StopSending();
   ClosePort(link_);
   Finish();
 }
@@ -252,16 +299,61 @@ void LinkSession<Counter>::OfferUnsavedRecordings() {
 
 template <class Counter>
 bool LinkSession<Counter>::Send(const TMavMessage& msg) {
-  if (SendFrame(msg, *link_.SerialPort, link_.MsgsSent)) {
-    NextSeqNo(link_.SeqNo);
-    return true;
+  if (outgoing_.Push(msg) == OutgoingQueue::PushResult::Dropped) return false;
+  DrainOutgoing();
+  return true;
+}
+
+// Hands the waiting frames to the driver as far as it takes them; the write
+// notifier calls again when the line has room. A failing device ends the
+// connection.
+template <class Counter>
+void LinkSession<Counter>::DrainOutgoing() {
+  if (!link_.PortConnected || !link_.SerialPort) return;
+  TSerialPort& port = *link_.SerialPort;
+  const DrainResult drained = outgoing_.Drain(
+      [&port](const uint8_t* data, int count) { return port.SendAvailable(data, count); },
+      link_.SeqNo);
+  link_.MsgsSent += static_cast<Counter>(drained.framesHanded);
+  if (drained.failed) {
+    OnDeviceError(port.LastErrorDesc());
+    return;
   }
-  // A write that timed out drops the frame; a failing device ends the connection.
-  const int error = link_.SerialPort->LastError();
-  if (error != 0 && error != kErrTimeout && error != kErrNotConnected) {
-    OnDeviceError(link_.SerialPort->LastErrorDesc());
+  if (drained.progressed) {
+    stallTimer_.stop();
+    if (stallShown_) {
+      stallShown_ = false;
+      SetStatusText(statusBeforeStall_);
+    }
   }
-  return false;
+  const bool waiting = !outgoing_.Empty();
+  if (writeNotifier_) writeNotifier_->setEnabled(waiting);
+  if (!waiting) {
+    stallTimer_.stop();
+  } else if (!stallTimer_.isActive()) {
+    stallTimer_.start();
+  }
+}
+
+template <class Counter>
+void LinkSession<Counter>::OnLineStalled() {
+  if (outgoing_.Empty() || stallShown_) return;
+  statusBeforeStall_ = StatusText();
+  stallShown_ = true;
+  SetStatusText(Tr(common_text::stsDeviceNotTakingData));
+}
+
+template <class Counter>
+void LinkSession<Counter>::StopSending() {
+  settleTimer_.stop();
+  stallTimer_.stop();
+  stallShown_ = false;
+  outgoing_.Clear();
+  if (writeNotifier_) {
+    writeNotifier_->setEnabled(false);
+    // Possibly called from the notifier's own signal.
+    writeNotifier_.release()->deleteLater();
+  }
 }
 
 template <class Counter>

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <QObject>
+#include <QSocketNotifier>
 #include <QString>
+#include <QTimer>
 #include <array>
 #include <memory>
 #include <string>
@@ -16,6 +18,7 @@
 #include "frame_decoder.h"
 #include "frame_pump.h"
 #include "recording_clock.h"
+#include "outgoing_queue.h"
 #include "save_dialog.h"
 #include "serial_link.h"
 #include "tlog_spool.h"
@@ -56,6 +59,11 @@ struct SessionConfig {
   QWidget* dialogParent = nullptr;
   SaveDialogSeam* saveDialog = nullptr;
   SaveDialogState* saveDialogState = nullptr;
+  // Adapters that reset on DTR need a moment after the port opens before
+  // they listen; the line is configured and used only after it.
+  int settleMs = 200;
+  // How long a line may take no bytes before the status says so.
+  int stallNoticeMs = 1000;
 };
 
 // The steps of the flow that differ between the tools.
@@ -70,6 +78,10 @@ class SessionHooks {
   virtual void StopTimers() = 0;
   // A valid frame, before it is recorded and counted.
   virtual void HandleFrame(const TMavMessage& msg) = 0;
+  // The opening that Connect started has ended: the connection runs (true),
+  // or the port could not be opened or configured (false). The port settles
+  // on a timer, so this may come after Connect has returned.
+  virtual void OpeningFinished(bool /*connected*/) {}
   // The device failed and the connection ended; its recording is offered next.
   virtual void ConnectionLost() {}
   // The end of a connection is dealt with: every recording was offered.
@@ -116,12 +128,14 @@ class LinkSession final : public SessionControl {
   void SetStatusText(const QString& text) override;
   void OfferUnsavedRecordings() override;
 
-  // Builds a frame with the current sequence number and sends it; steps the
-  // sequence number only when the frame went out. Build is
-  // `void(TMavMessage&, uint8_t seq)`. Nothing happens while not connected.
+  // Builds a frame and sends it without ever waiting for the line. A frame the
+  // driver cannot take at once waits in a bounded queue; the sequence number
+  // is stamped when the driver takes the frame, so the numbers on the wire
+  // stay consecutive. Build is `void(TMavMessage&, uint8_t seq)`. False when
+  // not connected (or still settling) or when the full queue dropped the frame.
   template <class Build>
   bool SendBuilt(Build&& build) {
-    if (!link_.PortConnected) return false;
+    if (!link_.PortConnected || settleTimer_.isActive()) return false;
     TMavMessage msg;
     build(msg, link_.SeqNo);
     return Send(msg);
@@ -130,9 +144,17 @@ class LinkSession final : public SessionControl {
   const TLinkState<Counter>& link() const { return link_; }
   bool Receiving() const { return pump_ != nullptr; }
   const FramePump* pump() const { return pump_.get(); }
+  // Between opening the port and configuring it.
+  bool Settling() const { return settleTimer_.isActive(); }
+  const OutgoingQueue& outgoing() const { return outgoing_; }
 
  private:
   bool Send(const TMavMessage& msg);
+  void FinishOpening();
+  void StartConnection();
+  void DrainOutgoing();
+  void OnLineStalled();
+  void StopSending();
   void OnFrame(const TMavMessage& msg);
   void OnDeviceError(const std::string& text);
   void Finish();
@@ -161,4 +183,11 @@ class LinkSession final : public SessionControl {
   bool finishing_ = false;
   QObject context_;               // receiver for deferred calls
   QTimer* flushTimer_ = nullptr;  // child of context_
+  QTimer settleTimer_;
+  QString speedText_;  // as it was when Connect was pressed
+  OutgoingQueue outgoing_;
+  std::unique_ptr<QSocketNotifier> writeNotifier_;
+  QTimer stallTimer_;  // runs while frames wait and the line takes nothing
+  QString statusBeforeStall_;
+  bool stallShown_ = false;
 };

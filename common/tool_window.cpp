@@ -228,14 +228,23 @@ void ToolWindow::acConnectExecute() {
   SetSendingPaused(false);
   if (reappearance_) reappearance_->cancel();
   reconnectPending_.clear();
-  const bool wasConnected = Session().PortConnected();
+  connectedBefore_ = Session().PortConnected();
   statusPanel_->setToolTip(QString());
   Session().Connect();
-  if (Session().PortConnected()) {
-    if (!wasConnected) connectedPort_ = widgets_.port->currentText();
+}
+
+void ToolWindow::OpeningFinished(bool connected) {
+  const bool reconnecting = reconnecting_;
+  reconnecting_ = false;
+  if (!connected) {
+    ExplainFailedOpen();
     return;
   }
-  ExplainFailedOpen();
+  if (!connectedBefore_) connectedPort_ = widgets_.port->currentText();
+  if (reconnecting) {
+    Session().SetStatusText(statusPanel_->text() + QLatin1String(common_text::kStatusSeparator) +
+                            Tr(common_text::rsReconnected));
+  }
 }
 
 // The status text says what the system said; the panel's tooltip says which
@@ -335,10 +344,8 @@ void ToolWindow::Reconnect() {
   if (path.isEmpty() || !widgets_.reconnect->isChecked() || Session().PortConnected()) return;
   widgets_.port->setEditText(path);
   acConnectExecute();
-  if (Session().PortConnected()) {
-    Session().SetStatusText(statusPanel_->text() + QLatin1String(common_text::kStatusSeparator) +
-                            Tr(common_text::rsReconnected));
-  }
+  // Said when the port has settled and the connection runs (OpeningFinished).
+  reconnecting_ = Session().PortConnected();
 }
 
 void ToolWindow::acDisconnectExecute() {

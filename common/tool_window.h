@@ -102,6 +102,7 @@ class ToolWindow : public QMainWindow, protected SessionHooks {
   SaveDialogState& SaveDialogSettings() { return saveDialogState_; }
 
   // SessionHooks the shell answers itself.
+  void OpeningFinished(bool connected) override;
   void ConnectionLost() override;
   void FlowFinished() override;
 
@@ -141,4 +142,6 @@ class ToolWindow : public QMainWindow, protected SessionHooks {
   QString reconnectPending_;         // came back while that was going on
   bool sendingPaused_ = false;
   bool shown_ = false;
+  bool connectedBefore_ = false;  // a connection ran when Connect was pressed
+  bool reconnecting_ = false;     // the running Connect was started by Reconnect
 };

@@ -29,6 +29,8 @@ class TForm1 : public ToolWindow {
 
   // The link state and counters of the current connection.
   const TLinkState<int32_t>& link() const { return session_->link(); }
+  // Between opening the port and using it (the adapter settles).
+  bool Settling() const { return session_->Settling(); }
   const LinkSession<int32_t>& session() const { return *session_; }
   // Every point of the connection, also those the chart does not draw.
   const LiveLineChart& tiltChart() const { return *tiltChart_; }

@@ -32,6 +32,8 @@ class TForm1 : public ToolWindow {
 
   // The link state and counters of the current connection.
   const TLinkState<uint64_t>& link() const { return session_->link(); }
+  // Between opening the port and using it (the adapter settles).
+  bool Settling() const { return session_->Settling(); }
   const LinkSession<uint64_t>& session() const { return *session_; }
 
  private:

@@ -41,6 +41,30 @@ PortOpenResult OpenSerialPort(std::unique_ptr<TSerialPort>& port, bool& portConn
   return result;
 }
 
+PortOpenResult OpenSerialDevice(std::unique_ptr<TSerialPort>& port, bool& portConnected,
+                                const std::string& portText) {
+  if (portConnected) return {};
+  port = std::make_unique<TSerialPort>();
+  port->LinuxLock = false;
+  port->Connect(portText);
+  PortOpenResult result{true, port->LastError(), port->LastErrorDesc()};
+  if (result.error != 0) {
+    port.reset();
+  } else {
+    portConnected = true;
+  }
+  return result;
+}
+
+PortOpenResult ConfigureSerialPort(std::unique_ptr<TSerialPort>& port, bool& portConnected,
+                                   const std::string& speedText) {
+  if (!portConnected || !port) return {};
+  port->Config(ParseSpeed(speedText), 8, 'N', 0, false, false);
+  PortOpenResult result{true, port->LastError(), port->LastErrorDesc()};
+  if (result.error != 0) CloseSerialPort(port, portConnected);
+  return result;
+}
+
 void CloseSerialPort(std::unique_ptr<TSerialPort>& port, bool& portConnected) {
   if (!portConnected) return;
   if (port) port->CloseSocket();

@@ -37,6 +37,13 @@ struct PortOpenResult {
 PortOpenResult OpenSerialPort(std::unique_ptr<TSerialPort>& port, bool& portConnected,
                               const std::string& portText, const std::string& speedText,
                               int settleMs = 200);
+// The two halves of OpenSerialPort, for a caller that waits the settle time
+// itself: open the device (a failed attempt releases the port object), then
+// set the line's speed (a failure closes and releases the port).
+PortOpenResult OpenSerialDevice(std::unique_ptr<TSerialPort>& port, bool& portConnected,
+                                const std::string& portText);
+PortOpenResult ConfigureSerialPort(std::unique_ptr<TSerialPort>& port, bool& portConnected,
+                                   const std::string& speedText);
 void CloseSerialPort(std::unique_ptr<TSerialPort>& port, bool& portConnected);
 
 template <class Counter>

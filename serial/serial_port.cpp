@@ -163,10 +163,18 @@ void TSerialPort::Config(int baud, int dataBits, char parity, int stopBits, bool
   tio.c_cflag |= CLOCAL | CREAD | HUPCL;
   tio.c_cflag &= ~CSIZE;
   switch (dataBits) {
-    case 5: tio.c_cflag |= CS5; break;
-    case 6: tio.c_cflag |= CS6; break;
-    case 7: tio.c_cflag |= CS7; break;
-    default: tio.c_cflag |= CS8; break;
+    case 5:
+      tio.c_cflag |= CS5;
+      break;
+    case 6:
+      tio.c_cflag |= CS6;
+      break;
+    case 7:
+      tio.c_cflag |= CS7;
+      break;
+    default:
+      tio.c_cflag |= CS8;
+      break;
   }
   tio.c_cflag &= ~(PARENB | PARODD);
   if (parity == 'E' || parity == 'e') tio.c_cflag |= PARENB;
@@ -235,6 +243,27 @@ int TSerialPort::SendBuffer(const uint8_t* data, int count) {
   }
   SetError(0);
   return written;
+}
+
+int TSerialPort::SendAvailable(const uint8_t* data, int count) {
+  if (fd_ < 0) {
+    SetError(kErrNotConnected);
+    return -1;
+  }
+  for (;;) {
+    const ssize_t n = ::write(fd_, data, static_cast<size_t>(count));
+    if (n >= 0) {
+      SetError(0);
+      return static_cast<int>(n);
+    }
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      SetError(0);
+      return 0;
+    }
+    SetError(errno);
+    return -1;
+  }
 }
 
 bool TSerialPort::FillReadAhead(int timeoutMs) {

@@ -32,6 +32,11 @@ class TSerialPort {
   // Returns the count written, -1 on failure, 0 without a device (9994).
   int SendBuffer(const uint8_t* data, int count);
 
+  // Writes what the driver takes right now; never waits. Returns the count
+  // taken, 0 when the driver is full, -1 on failure (LastError says why;
+  // 9994 without a device).
+  int SendAvailable(const uint8_t* data, int count);
+
   // Next byte from the read-ahead buffer or the device, waiting at most
   // timeoutMs; 0 with LastError 9997 when nothing arrives in time.
   uint8_t RecvByte(int timeoutMs);

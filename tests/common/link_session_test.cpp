@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -12,6 +13,7 @@
 
 #include "frame_bytes.h"
 #include "frame_encoder.h"
+#include "mav_messages.h"
 #include "port_status.h"
 #include "pty_pair.h"
 #include "scripted_save_dialog.h"
@@ -29,6 +31,18 @@ std::vector<uint8_t> Frame(uint32_t msgId, std::vector<uint8_t> payload) {
   for (size_t i = 0; i < payload.size(); ++i) msg.Bytes[10 + i] = payload[i];
   FinishFrame(msg, GetCrcExtra(static_cast<int32_t>(msgId)));
   return WireBytes(msg);
+}
+
+TMavMessage BuiltHeartbeat(uint8_t seq) {
+  TMavMessage msg;
+  StartFrame(msg, kMavHeartbeat, seq);
+  FinishFrame(msg);
+  return msg;
+}
+
+// A builder for SendBuilt, as the windows' builders are.
+auto HeartbeatBuilder() {
+  return [](TMavMessage& msg, uint8_t seq) { msg = BuiltHeartbeat(seq); };
 }
 
 // The connection widgets a window lends the session, and the hooks it answers.
@@ -168,7 +182,7 @@ class LinkSessionTest : public QObject {
   }
 
   void framesAreHandledRecordedCountedThenOfferedOnDisconnect() {
-    session_->Connect();
+    QVERIFY(ConnectAndSettle());
     QCOMPARE(host_->status(), QStringLiteral("Status: OK  -  Connected"));
     QCOMPARE(host_->timersRunning, 1);
     QCOMPARE(host_->connectionsStarted, 1);
@@ -200,7 +214,7 @@ class LinkSessionTest : public QObject {
   }
 
   void aFrameCutShortIsDroppedAndReceptionGoesOn() {
-    session_->Connect();
+    QVERIFY(ConnectAndSettle());
     const std::vector<uint8_t> good = Frame(265, {1, 2, 3, 4});
     // A frame that stops half way, then silence longer than a byte may be late.
     QVERIFY(pty_->Write({good.begin(), good.begin() + 8}));
@@ -212,7 +226,7 @@ class LinkSessionTest : public QObject {
   }
 
   void hangUpEndsTheConnectionWithTheErrorAndOffersTheRecording() {
-    session_->Connect();
+    QVERIFY(ConnectAndSettle());
     QVERIFY(pty_->Write(Frame(0, {1})));
     QTRY_COMPARE(host_->handled.size(), size_t{1});
     host_->dialog.answers << std::nullopt;  // cancel
@@ -225,7 +239,7 @@ class LinkSessionTest : public QObject {
   }
 
   void aFailedWriteShowsTheReasonAndAsksAgain() {
-    session_->Connect();
+    QVERIFY(ConnectAndSettle());
     QVERIFY(pty_->Write(Frame(0, {1})));
     QTRY_COMPARE(host_->handled.size(), size_t{1});
     QTemporaryDir dir;
@@ -239,12 +253,12 @@ class LinkSessionTest : public QObject {
   }
 
   void noPromptWithoutRowsOrWithRecordingOff() {
-    session_->Connect();
+    QVERIFY(ConnectAndSettle());
     session_->Disconnect();  // header only
     QVERIFY(host_->dialog.asked.isEmpty());
     QCOMPARE(host_->status(), QStringLiteral("Disconnected"));
 
-    session_->Connect();
+    QVERIFY(ConnectAndSettle());
     QVERIFY(pty_->Write(Frame(0, {1})));
     QTRY_COMPARE(host_->handled.size(), size_t{1});
     host_->record.setChecked(false);
@@ -366,7 +380,7 @@ class LinkSessionTest : public QObject {
     };
     QVERIFY(!session_->SendBuilt(build));
     QCOMPARE(session_->link().SeqNo, 0);
-    session_->Connect();
+    QVERIFY(ConnectAndSettle());
     QVERIFY(session_->SendBuilt(build));
     QVERIFY(session_->SendBuilt(build));
     QCOMPARE(session_->link().SeqNo, 2);
@@ -377,8 +391,138 @@ class LinkSessionTest : public QObject {
     QCOMPARE(out[13 + 4], uint8_t{1});
   }
 
-  void connectAgainStartsOverAndOffersBothRecordingsInnerFirst() {
+  // The port settles on a timer: until it ends nothing is configured, sent or
+  // read, and the window keeps running.
+  void nothingIsSentOrReadWhileThePortSettles() {
+    QElapsedTimer clock;
+    clock.start();
     session_->Connect();
+    QVERIFY(clock.elapsed() < 100);
+    QVERIFY(session_->Settling());
+    QVERIFY(session_->link().PortConnected);
+    QCOMPARE(host_->status(), QStringLiteral("Status: OK"));
+    QCOMPARE(host_->timersRunning, 0);
+    QVERIFY(!session_->Receiving());
+    QVERIFY(!session_->SendBuilt(HeartbeatBuilder()));
+    session_->Connect();  // pressed again meanwhile: the same connection goes on
+    QTRY_VERIFY(!session_->Settling());
+    QVERIFY(clock.elapsed() >= 190);
+    QCOMPARE(host_->status(), QStringLiteral("Status: OK  -  Connected"));
+    QCOMPARE(host_->timersRunning, 1);
+    QCOMPARE(host_->connectionsStarted, 1);
+    QVERIFY(session_->Receiving());
+    QVERIFY(pty_->Read(100).empty());
+    QVERIFY(pty_->Write(Frame(0, {1})));
+    QTRY_COMPARE(host_->handled.size(), size_t{1});
+  }
+
+  void aSpeedTheLineRefusesEndsTheAttemptAfterTheSettleTime() {
+    host_->speed.setEditText(QStringLiteral("12345"));
+    session_->Connect();
+    QVERIFY(session_->link().PortConnected);
+    QTRY_VERIFY(!session_->Settling());
+    QCOMPARE(host_->status(), QStringLiteral("Error: Invalid argument"));
+    QVERIFY(!session_->link().PortConnected);
+    QVERIFY(!session_->Receiving());
+    QCOMPARE(host_->timersRunning, 0);
+    session_->Disconnect();
+    QVERIFY(host_->dialog.asked.isEmpty());
+  }
+
+  void leavingWhileThePortSettles_data() {
+    QTest::addColumn<bool>("closeWindow");
+    QTest::newRow("Disconnect") << false;
+    QTest::newRow("window closes") << true;
+  }
+  void leavingWhileThePortSettles() {
+    QFETCH(bool, closeWindow);
+    session_->Connect();
+    QVERIFY(session_->Settling());
+    if (closeWindow) {
+      session_->CloseForExit();
+    } else {
+      session_->Disconnect();
+      QCOMPARE(host_->status(), QStringLiteral("Disconnected"));
+    }
+    QVERIFY(!session_->link().PortConnected);
+    QVERIFY(!session_->Settling());
+    QTest::qWait(300);  // the settle time has passed: nothing starts late
+    QCOMPARE(host_->timersRunning, 0);
+    QCOMPARE(host_->connectionsStarted, 0);
+    QVERIFY(!session_->Receiving());
+    QVERIFY(host_->dialog.asked.isEmpty());  // an empty recording is not offered
+    // The port is free again.
+    QVERIFY(ConnectAndSettle());
+  }
+
+  // A far end that stops reading: sends return at once, frames wait, the
+  // status says so after a second, and when the far end reads again the
+  // waiting frames go out in order and the status comes back.
+  void aLineThatTakesNothingNeverBlocksAndRecovers() {
+    QVERIFY(ConnectAndSettle());
+    const QString connected = host_->status();
+    const int frameSize = static_cast<int>(WireBytes(BuiltHeartbeat(0)).size());
+    // Until the pseudo-terminal's buffer is full and frames wait, then some
+    // more: fewer than the queue holds, so none is dropped.
+    QElapsedTimer clock;
+    qint64 longest = 0;
+    int frames = 0;
+    auto send = [&] {
+      clock.start();
+      const bool taken = session_->SendBuilt(HeartbeatBuilder());
+      longest = std::max(longest, clock.elapsed());
+      ++frames;
+      return taken;
+    };
+    while (session_->outgoing().Empty() && frames < 100000) QVERIFY(send());
+    for (int i = 0; i < 500; ++i) QVERIFY(send());
+    QVERIFY2(longest < 20, qPrintable(QString::number(longest)));
+    QVERIFY(!session_->outgoing().Empty());
+    const int handed = session_->link().MsgsSent;
+    QVERIFY(handed < frames);
+    QCOMPARE(static_cast<int>(session_->link().SeqNo), handed % 256);
+    QCOMPARE(host_->status(), connected);
+    QTRY_COMPARE_WITH_TIMEOUT(host_->status(),
+                              QStringLiteral("The device is not taking data - check that it is "
+                                             "powered and its cable, or disconnect"),
+                              8000);
+
+    std::vector<uint8_t> wire;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+          uint8_t buffer[4096];
+          for (ssize_t n; (n = ::read(pty_->master(), buffer, sizeof buffer)) > 0;) {
+            wire.insert(wire.end(), buffer, buffer + n);
+          }
+          return wire.size() >= static_cast<size_t>(frames * frameSize);
+        },
+        10000));
+    QCOMPARE(wire.size(), static_cast<size_t>(frames * frameSize));
+    QCOMPARE(session_->link().MsgsSent, frames);
+    QVERIFY(session_->outgoing().Empty());
+    QCOMPARE(host_->status(), connected);
+    for (int i = 0; i < frames; ++i) {
+      const size_t at = static_cast<size_t>(i * frameSize);
+      QCOMPARE(wire[at], uint8_t{0xFD});
+      QCOMPARE(static_cast<int>(wire[at + 4]), i % 256);
+      TMavMessage msg;
+      std::copy(wire.begin() + at, wire.begin() + at + frameSize, msg.Bytes.begin());
+      msg.Len = wire[at + 1];
+      QVERIFY(CrcCheck(msg, kMavHeaderLen, 1, true, kMavHeartbeat.crcExtra));
+    }
+  }
+
+  void aWriteErrorEndsTheConnection() {
+    QVERIFY(ConnectAndSettle());
+    pty_->CloseMaster();
+    session_->SendBuilt(HeartbeatBuilder());
+    QTRY_VERIFY(!session_->link().PortConnected);
+    QTRY_VERIFY(!session_->Receiving());
+    QVERIFY(host_->status().startsWith(QStringLiteral("Error: ")));
+  }
+
+  void connectAgainStartsOverAndOffersBothRecordingsInnerFirst() {
+    QVERIFY(ConnectAndSettle());
     QVERIFY(pty_->Write(Frame(0, {1})));
     QTRY_COMPARE(host_->handled.size(), size_t{1});
     session_->Connect();
@@ -398,6 +542,12 @@ class LinkSessionTest : public QObject {
   }
 
  private:
+  bool ConnectAndSettle() {
+    session_->Connect();
+    return QTest::qWaitFor([this] { return !session_->Settling(); }, 2000) &&
+           session_->link().PortConnected;
+  }
+
   std::unique_ptr<PtyPair> pty_;
   std::unique_ptr<FakeWindow> host_;
   std::unique_ptr<LinkSession<int32_t>> session_;

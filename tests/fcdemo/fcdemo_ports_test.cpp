@@ -222,7 +222,8 @@ void FcdemoPortsTest::reconnect_whenTheLostDeviceComesBack() {
     return;
   }
   QTRY_VERIFY_WITH_TIMEOUT(form.link().PortConnected, 3000);
-  QCOMPARE(StatusPanel()->text(), QStringLiteral("Status: OK  -  Connected  -  reconnected"));
+  // The port settles first, then the connection runs and says how it came.
+  QTRY_COMPARE(StatusPanel()->text(), QStringLiteral("Status: OK  -  Connected  -  reconnected"));
   QCOMPARE(under_->Child<QComboBox>("cbPort")->currentText(), QString::fromStdString(link));
   // Connected as by Connect: frames arrive and the stream is sent.
   QTRY_VERIFY_WITH_TIMEOUT(form.link().MsgsReceived > 0, 3000);

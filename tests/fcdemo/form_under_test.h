@@ -66,6 +66,8 @@ class FormUnderTest {
   void ConnectTo(const std::string& device) {
     Child<QComboBox>("cbPort")->setEditText(QString::fromStdString(device));
     Child<QAction>("acConnect")->trigger();
+    // The port settles before the connection runs.
+    (void)QTest::qWaitFor([this] { return !form_->Settling(); }, 2000);
   }
 
  private:

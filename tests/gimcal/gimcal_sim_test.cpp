@@ -27,8 +27,10 @@ QString Cell(TForm1& form, int row) {
 QTimer& CommandTimer(TForm1& form) {
   return *form.findChild<QTimer*>(QStringLiteral("timerK75Command"));
 }
+// After Connect, until the port has settled and the connection runs.
 void Trigger(TForm1& form, const char* action) {
   form.findChild<QAction*>(QLatin1String(action))->trigger();
+  (void)QTest::qWaitFor([&form] { return !form.Settling(); }, 2000);
 }
 QStringList Log(TForm1& form) {
   return form.findChild<TextLog*>(QStringLiteral("GIMBALtext"))->Lines();

@@ -177,6 +177,7 @@ void TestGimcalWindow::Make(const QStringList& arguments) {
 bool TestGimcalWindow::ConnectToPty() {
   form->SetPortText(QString::fromStdString(pty->slavePath()));
   Child<QAction>("acConnect")->trigger();
+  (void)QTest::qWaitFor([this] { return !form->Settling(); }, 2000);
   return form->link().PortConnected;
 }
 

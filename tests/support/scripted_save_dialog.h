@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 #include "save_dialog.h"
@@ -16,9 +17,13 @@ class ScriptedSaveDialog : public SaveDialogSeam {
   QList<SaveDialogState> asked;
   QStringList errorTitles;
   QStringList errors;
+  // Runs when the dialog is asked, before it answers: lets a test see the
+  // window as the user sees it while the dialog is open.
+  std::function<void()> whenAsked;
 
   std::optional<QString> AskFileName(QWidget*, const SaveDialogState& state) override {
     asked << state;
+    if (whenAsked) whenAsked();
     return answers.isEmpty() ? std::nullopt : answers.takeFirst();
   }
   void ShowError(QWidget*, const QString& title, const QString& text) override {
