@@ -86,9 +86,12 @@ const TextEntry errnousbport{QT_TRID_NOOP("gimcal_main.errnousbport"), "No USB p
 //% "Number messages sent | Number messages received | Status"
 const TextEntry hntstatusbar{QT_TRID_NOOP("gimcal_main.hntstatusbar"),
                              "Number messages sent | Number messages received | Status"};
+//% "Save picture…"
 const TextEntry capsavepicture{QT_TRID_NOOP("gimcal_main.capsavepicture"), "Save picture\u2026"};
+//% "Picture not saved"
 const TextEntry rspicturefailedtitle{QT_TRID_NOOP("gimcal_main.rspicturefailedtitle"),
                                      "Picture not saved"};
+//% "The picture could not be written to \"%1\".\n\nChoose another file or folder."
 const TextEntry rspicturefailed{QT_TRID_NOOP("gimcal_main.rspicturefailed"),
                                 "The picture could not be written to \"%1\".\n\n"
                                 "Choose another file or folder."};

@@ -139,5 +139,45 @@ geöffnet wurde) und verbinden Sie dann.</translation>
         <source>(error %1)</source>
         <translation>(Fehler %1)</translation>
     </message>
+    <message id="save_dialog.capsavingfile">
+        <source>Saving &quot;%1&quot;...</source>
+        <translation>Speichere &quot;%1&quot;...</translation>
+    </message>
+    <message id="save_dialog.titunsavedrecording">
+        <source>Save unsaved recording from %1</source>
+        <translation>Nicht gespeicherte Aufzeichnung vom %1 speichern</translation>
+    </message>
+    <message id="save_dialog.inforecordinginmemory">
+        <source>Recording held in memory, not on disk: %1. Save it before closing the program.</source>
+        <translation>Aufzeichnung nur im Arbeitsspeicher, nicht auf der Festplatte: %1. Speichern Sie sie, bevor Sie das Programm schließen.</translation>
+    </message>
+    <message id="common.capreconnect">
+        <source>Reconnect</source>
+        <translation>Neu verbinden</translation>
+    </message>
+    <message id="common.hntreconnect">
+        <source>When the device fails during a connection (unplugged, or the gimbal restarts), connect again as soon as the same device is back</source>
+        <translation>Wenn das Gerät während einer Verbindung ausfällt (ausgesteckt, oder der Gimbal startet neu), wieder verbinden, sobald dasselbe Gerät zurück ist</translation>
+    </message>
+    <message id="common.hntwaitingtoreconnect">
+        <source>%1 failed. Reconnect is ticked: the connection starts again when %1 is back.</source>
+        <translation>%1 ist ausgefallen. „Neu verbinden“ ist angehakt: Die Verbindung startet wieder, sobald %1 zurück ist.</translation>
+    </message>
+    <message id="common.rsreconnected">
+        <source>reconnected</source>
+        <translation>neu verbunden</translation>
+    </message>
+    <message id="common.titporthelp">
+        <source>Cannot open %1</source>
+        <translation>%1 kann nicht geöffnet werden</translation>
+    </message>
+    <message id="common.hntsendingpaused">
+        <source>Sending paused: switching to another window and back stops the heartbeat and the control messages, so the gimbal no longer follows the controls. Press Connect to send again.</source>
+        <translation>Senden angehalten: Der Wechsel zu einem anderen Fenster und zurück stoppt den Heartbeat und die Steuernachrichten, daher folgt der Gimbal den Reglern nicht mehr. Drücken Sie „Verbinden“, um wieder zu senden.</translation>
+    </message>
+    <message id="link_session.stsdevicenottakingdata">
+        <source>The device is not taking data - check that it is powered and its cable, or disconnect</source>
+        <translation>Das Gerät nimmt keine Daten an – prüfen Sie Stromversorgung und Kabel, oder trennen Sie die Verbindung</translation>
+    </message>
 </context>
 </TS>

@@ -135,5 +135,21 @@ Kamera einschalten und verbinden.</translation>
         <source>Number messages sent | Number messages received | Status</source>
         <translation>Anzahl gesendeter Nachrichten | Anzahl empfangener Nachrichten | Status</translation>
     </message>
+    <message id="gimcal_main.capsavepicture">
+        <source>Save picture…</source>
+        <translation>Bild speichern…</translation>
+    </message>
+    <message id="gimcal_main.rspicturefailedtitle">
+        <source>Picture not saved</source>
+        <translation>Bild nicht gespeichert</translation>
+    </message>
+    <message id="gimcal_main.rspicturefailed">
+        <source>The picture could not be written to &quot;%1&quot;.
+
+Choose another file or folder.</source>
+        <translation>Das Bild konnte nicht nach &quot;%1&quot; geschrieben werden.
+
+Wählen Sie eine andere Datei oder einen anderen Ordner.</translation>
+    </message>
 </context>
 </TS>
