@@ -6,12 +6,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QProgressDialog>
 #include <QTimer>
+#include <QWidget>
 #include <atomic>
 #include <thread>
-#include <QPixmap>
-#include <QWidget>
 
 #include "common_texts.h"
 #include "csv_export.h"

@@ -98,6 +98,7 @@ void ReadFrame(TMavMessage& msg, Port& port, const bool& portConnected) {
   msg.Bytes[0] = b;
   const uint8_t n = port.RecvByte(kByteTimeoutMs);
   msg.Bytes[1] = n;
-  for (int i = 2; i <= n + 11; ++i) msg.Bytes[static_cast<size_t>(i)] = port.RecvByte(kByteTimeoutMs);
+  for (int i = 2; i <= n + 11; ++i)
+    msg.Bytes[static_cast<size_t>(i)] = port.RecvByte(kByteTimeoutMs);
   ValidateReceivedFrame(msg);
 }

@@ -127,8 +127,8 @@ class DecodedFrames {
   explicit DecodedFrames(FrameOutput& out) : out_(out), clock_(RecordingClock::StartNow()) {}
   void operator()(const TMavMessage& frame) {
     const uint64_t now = MonotonicUs();
-    out_.Take(frame, static_cast<size_t>(FrameSize(frame)),
-              now / 1000 - clock_.startMonoUs / 1000, clock_.StampAt(now));
+    out_.Take(frame, static_cast<size_t>(FrameSize(frame)), now / 1000 - clock_.startMonoUs / 1000,
+              clock_.StampAt(now));
     // A failed output ends the reading as an interrupt would.
     if (!out_.ok()) stopRequested = 1;
   }

@@ -1,10 +1,11 @@
 // Devices appearing and disappearing in scratch folders reach the window as one
 // signal each, without polling; an unplugged port is seen coming back.
+#include "device_watcher.h"
+
 #include <QSignalSpy>
 #include <QTest>
 #include <filesystem>
 
-#include "device_watcher.h"
 #include "fake_serial_tree.h"
 
 Q_DECLARE_METATYPE(std::vector<SerialDeviceInfo>)

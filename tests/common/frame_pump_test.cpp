@@ -11,8 +11,8 @@
 
 #include "frame_bytes.h"
 #include "frame_encoder.h"
-#include "pty_pair.h"
 #include "mav_messages.h"
+#include "pty_pair.h"
 #include "serial_port.h"
 
 namespace {

@@ -1,10 +1,11 @@
 // The help a user reads names the device, the group or program, and the command.
+#include "port_help_text.h"
+
 #include <unistd.h>
 
 #include <QTest>
 #include <cerrno>
 
-#include "port_help_text.h"
 #include "pty_pair.h"
 #include "serial_port.h"
 

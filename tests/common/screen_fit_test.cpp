@@ -1,7 +1,7 @@
 // Windows are moved onto the available screen area, shrunk only when too big.
-#include <QTest>
-
 #include "screen_fit.h"
+
+#include <QTest>
 
 class ScreenFitTest : public QObject {
   Q_OBJECT

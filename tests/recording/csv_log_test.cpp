@@ -237,7 +237,6 @@ INSTANTIATE_TEST_SUITE_P(
                       FailedWriteCase{"name_is_a_folder", "/existing_dir", "Is a directory"}),
     [](const ::testing::TestParamInfo<FailedWriteCase>& info) { return info.param.name; });
 
-
 TEST_F(SavedFile, WriteFailingHalfwayKeepsTheOlderFile) {
   const std::string path = dir_ + "/log.csv";
   const std::string older = "Time;00\n0.250;FD;00\n";

@@ -29,7 +29,9 @@ inline TMavMessage MakeFrame(uint32_t msgId, uint8_t payloadLen, uint8_t seed, u
   return msg;
 }
 
-inline Bytes Wire(const TMavMessage& msg) { return WireBytes(msg); }
+inline Bytes Wire(const TMavMessage& msg) {
+  return WireBytes(msg);
+}
 
 inline std::string Contents(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -47,4 +49,3 @@ struct ManualClock {
     return [this] { return nowUs; };
   }
 };
-

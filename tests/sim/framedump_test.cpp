@@ -191,8 +191,8 @@ TEST_F(FramedumpOnACapture, PrintsTheValidFramesInOrder) {
   std::istringstream rows(run.out);
   std::vector<std::string> hexParts;
   for (std::string line; std::getline(rows, line);) hexParts.push_back(line.substr(line.find(';')));
-  EXPECT_EQ(hexParts,
-            (std::vector<std::string>{CsvHexFields(heartbeat_), CsvHexFields(telemetry_), CsvHexFields(power_)}));
+  EXPECT_EQ(hexParts, (std::vector<std::string>{CsvHexFields(heartbeat_), CsvHexFields(telemetry_),
+                                                CsvHexFields(power_)}));
 }
 
 TEST_F(FramedumpOnACapture, CountsDamagedAndUnfinishedFramesAsInvalid) {

@@ -154,7 +154,7 @@ class FramedumpRecording : public ::testing::Test {
     frames_ = {BuildGimbalHeartbeat(0), BuildMountOrientation(1, {1000, 0.1f, -20.0f, 5.0f, 5.0f}),
                BuildPowerReport(2, {1204, 230, -100, 3, 50}), BuildInfoText(3, "Version 2.4")};
     CsvLines list;
-    CsvHeader(list, 79);  // gimcal's header width
+    CsvHeader(list, 79);    // gimcal's header width
     uint64_t ticks = 1250;  // the first frame a while after the connect
     for (const TMavMessage& msg : frames_) {
       CsvAddRow(list, msg, 1000, ticks);

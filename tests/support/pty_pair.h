@@ -2,9 +2,9 @@
 // test opens slavePath(), the test talks through the master descriptor.
 #pragma once
 
-#include <pty.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <termios.h>
 #include <unistd.h>
 

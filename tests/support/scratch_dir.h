@@ -10,8 +10,8 @@
 struct ScratchDir {
   explicit ScratchDir(const std::string& prefix = "k75-test") {
     const char* tmp = ::getenv("TMPDIR");
-    std::string name = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/" + prefix +
-                       "-XXXXXX";
+    std::string name =
+        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/" + prefix + "-XXXXXX";
     if (::mkdtemp(name.data()) != nullptr) path = name;
   }
   ~ScratchDir() {
