@@ -58,6 +58,20 @@ QString ProposedTextName(const QDateTime& now) {
   return now.toString(QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral(".txt");
 }
 
+namespace {
+// The chosen file as an absolute path, remembered with its folder for the
+// next time the dialog opens; nothing when the user cancelled.
+std::optional<QString> AskAndRemember(QWidget* parent, SaveDialogSeam& seam,
+                                      SaveDialogState& state) {
+  const std::optional<QString> path = seam.AskFileName(parent, state);
+  if (!path) return std::nullopt;
+  const QString absolute = QFileInfo(*path).absoluteFilePath();
+  state.fileName = absolute;
+  state.initialDir = QFileInfo(absolute).absolutePath();
+  return absolute;
+}
+}  // namespace
+
 std::optional<QString> SaveLinesWithRetry(QWidget* parent, SaveDialogSeam& seam,
                                           SaveDialogState& state, const CsvLines& lines) {
   return SaveWithRetry(parent, seam, state, [&lines](const std::string& path, const SaveProgress&) {
@@ -68,11 +82,9 @@ std::optional<QString> SaveLinesWithRetry(QWidget* parent, SaveDialogSeam& seam,
 std::optional<QString> SaveWithRetry(QWidget* parent, SaveDialogSeam& seam, SaveDialogState& state,
                                      const FileWriteFn& write) {
   for (;;) {
-    const std::optional<QString> path = seam.AskFileName(parent, state);
-    if (!path) return std::nullopt;
-    const QString absolute = QFileInfo(*path).absoluteFilePath();
-    state.fileName = absolute;
-    state.initialDir = QFileInfo(absolute).absolutePath();
+    const std::optional<QString> chosen = AskAndRemember(parent, seam, state);
+    if (!chosen) return std::nullopt;
+    const QString& absolute = *chosen;
     const SaveResult result =
         RunWriteInBackground(parent, QFile::encodeName(absolute).toStdString(), write);
     if (result.ok) return absolute;
@@ -170,11 +182,9 @@ std::optional<QString> SavePictureWithRetry(QWidget* parent, SaveDialogSeam& sea
                    QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")) +
                    QStringLiteral(".png");
   for (;;) {
-    const std::optional<QString> path = seam.AskFileName(parent, state);
-    if (!path) return std::nullopt;
-    const QString absolute = QFileInfo(*path).absoluteFilePath();
-    state.fileName = absolute;
-    state.initialDir = QFileInfo(absolute).absolutePath();
+    const std::optional<QString> chosen = AskAndRemember(parent, seam, state);
+    if (!chosen) return std::nullopt;
+    const QString& absolute = *chosen;
     if (write(absolute)) return absolute;
     seam.ShowError(parent, failedTitle, failedText.arg(absolute));
   }

@@ -24,21 +24,11 @@ PortOpenResult OpenSerialPort(std::unique_ptr<TSerialPort>& port, bool& portConn
                               const std::string& portText, const std::string& speedText,
                               int settleMs) {
   if (portConnected) return {};
-  port = std::make_unique<TSerialPort>();
-  port->LinuxLock = false;
-  port->Connect(portText);
-  if (port->LastError() == 0) {
-    // Adapters that reset on DTR need a moment before they listen.
-    if (settleMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(settleMs));
-    port->Config(ParseSpeed(speedText), 8, 'N', 0, false, false);
-  }
-  PortOpenResult result{true, port->LastError(), port->LastErrorDesc()};
-  if (result.error != 0) {
-    port.reset();
-  } else {
-    portConnected = true;
-  }
-  return result;
+  const PortOpenResult opened = OpenSerialDevice(port, portConnected, portText);
+  if (opened.error != 0) return opened;
+  // Adapters that reset on DTR need a moment before they listen.
+  if (settleMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(settleMs));
+  return ConfigureSerialPort(port, portConnected, speedText);
 }
 
 PortOpenResult OpenSerialDevice(std::unique_ptr<TSerialPort>& port, bool& portConnected,
