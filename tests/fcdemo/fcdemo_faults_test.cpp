@@ -11,38 +11,10 @@
 #include "form_under_test.h"
 #include "frame_bytes.h"
 #include "frame_encoder.h"
+#include "line_faults.h"
 #include "mav_messages.h"
 #include "pty_pair.h"
 #include "sim_process.h"
-
-namespace {
-
-constexpr qint64 kAnswerWithinMs = 200;
-const QString kNotTakingData = QStringLiteral(
-    "The device is not taking data - check that it is powered and its cable, or disconnect");
-
-std::vector<uint8_t> Heartbeat() {
-  TMavMessage msg;
-  StartFrame(msg, kMavHeartbeat, 0, 154);
-  FinishFrame(msg);
-  return WireBytes(msg);
-}
-
-// Reads whatever the window wrote, without waiting.
-void DrainMaster(PtyPair& line) {
-  uint8_t buffer[4096];
-  while (::read(line.master(), buffer, sizeof buffer) > 0) {
-  }
-}
-
-qsizetype RecordedRows(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return -1;
-  const QList<QByteArray> lines = file.readAll().split('\n');
-  return lines.size() - 2;  // the header, and the empty rest after the last line feed
-}
-
-}  // namespace
 
 class FcdemoFaultsTest : public QObject {
   Q_OBJECT
@@ -138,7 +110,7 @@ void FcdemoFaultsTest::farEndStopsReading_windowAnswersAndSendingResumes() {
 
   // Frames from the device still arrive and count.
   const int received = form.link().MsgsReceived;
-  for (int i = 0; i < 3; ++i) QVERIFY(line.Write(Heartbeat()));
+  for (int i = 0; i < 3; ++i) QVERIFY(line.Write(GimbalHeartbeat()));
   QTRY_COMPARE(form.link().MsgsReceived, received + 3);
   QVERIFY(form.link().PortConnected);
   QVERIFY2(probe.longestMs() < kAnswerWithinMs, qPrintable(QString::number(probe.longestMs())));

@@ -16,38 +16,12 @@
 #include "frame_bytes.h"
 #include "frame_encoder.h"
 #include "gimcal_main.h"
+#include "line_faults.h"
 #include "mav_messages.h"
 #include "pty_pair.h"
 #include "scripted_save_dialog.h"
 #include "sim_process.h"
 #include "tool_test_main.h"
-
-namespace {
-
-constexpr qint64 kAnswerWithinMs = 200;
-const QString kNotTakingData = QStringLiteral(
-    "The device is not taking data - check that it is powered and its cable, or disconnect");
-
-std::vector<uint8_t> Heartbeat() {
-  TMavMessage msg;
-  StartFrame(msg, kMavHeartbeat, 0, 154);
-  FinishFrame(msg);
-  return WireBytes(msg);
-}
-
-void DrainMaster(PtyPair& line) {
-  uint8_t buffer[4096];
-  while (::read(line.master(), buffer, sizeof buffer) > 0) {
-  }
-}
-
-qsizetype RecordedRows(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return -1;
-  return file.readAll().split('\n').size() - 2;  // header, empty rest after the last line feed
-}
-
-}  // namespace
 
 class TestGimcalFaults : public QObject {
   Q_OBJECT
@@ -180,7 +154,7 @@ void TestGimcalFaults::farEndStopsReading_windowAnswersAndSendingResumes() {
 
   // Frames from the device still arrive and count.
   const uint64_t received = form_->link().MsgsReceived;
-  for (int i = 0; i < 3; ++i) QVERIFY(line.Write(Heartbeat()));
+  for (int i = 0; i < 3; ++i) QVERIFY(line.Write(GimbalHeartbeat()));
   QTRY_COMPARE(form_->link().MsgsReceived, received + 3);
   QVERIFY(form_->link().PortConnected);
   QVERIFY2(probe.longestMs() < kAnswerWithinMs, qPrintable(QString::number(probe.longestMs())));
