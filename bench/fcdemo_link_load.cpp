@@ -17,24 +17,10 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "counting_form.h"
 #include "fcdemo_bench_window.h"
 #include "fcdemo_texts.h"
 #include "link_load.h"
-
-namespace {
-
-// The window, with a look at the sender's sequence number of every valid frame.
-class CountingForm : public TForm1 {
- public:
-  SequenceGaps gaps;
-
-  void HandleFrame(const TMavMessage& msg) override {
-    gaps.See(msg.Bytes[4]);
-    TForm1::HandleFrame(msg);
-  }
-};
-
-}  // namespace
 
 int main(int argc, char* argv[]) {
   PrepareBenchEnvironment();
@@ -50,7 +36,7 @@ int main(int argc, char* argv[]) {
   const int master = options->idle ? OpenSilentLine(device) : -1;
   if (options->idle && master < 0) return 1;
 
-  CountingForm form;
+  CountingForm<TForm1> form;
   if (!ShowAndConnect(form, device)) return 1;
 
   // A second to settle, then the measured span.

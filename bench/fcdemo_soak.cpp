@@ -6,24 +6,11 @@
 //   fcdemo_soak --device PATH --seconds N
 #include <QApplication>
 
+#include "counting_form.h"
 #include "fcdemo_bench_window.h"
 #include "fcdemo_texts.h"
 #include "link_load.h"
 #include "soak_report.h"
-
-namespace {
-
-class CountingForm : public TForm1 {
- public:
-  SequenceGaps gaps;
-
-  void HandleFrame(const TMavMessage& msg) override {
-    gaps.See(msg.Bytes[4]);
-    TForm1::HandleFrame(msg);
-  }
-};
-
-}  // namespace
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
@@ -32,7 +19,7 @@ int main(int argc, char* argv[]) {
       ParseLoadOptions(QApplication::arguments(), "fcdemo_soak");
   if (!options || options->idle) return 2;
 
-  CountingForm form;
+  CountingForm<TForm1> form;
   if (!ShowAndConnect(form, options->device)) return 1;
   RunSoakReports(&form, options->seconds, [&form] {
     const FramePump* pump = form.session().pump();

@@ -13,24 +13,11 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "counting_form.h"
 #include "gimcal_main.h"
 #include "link_load.h"
 
-namespace {
-
-// The window, plus a look at every valid frame's sequence number.
-class MeasuredForm : public TForm1 {
- public:
-  using TForm1::TForm1;
-  SequenceGaps gaps;
-
-  void HandleFrame(const TMavMessage& msg) override {
-    gaps.See(msg.Bytes[4]);
-    TForm1::HandleFrame(msg);
-  }
-};
-
-}  // namespace
+using MeasuredForm = CountingForm<TForm1>;
 
 int main(int argc, char* argv[]) {
   PrepareBenchEnvironment();

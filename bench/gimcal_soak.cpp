@@ -8,25 +8,11 @@
 #include <QApplication>
 #include <cstdio>
 
+#include "counting_form.h"
 #include "gimcal_main.h"
 #include "gimcal_texts.h"
 #include "link_load.h"
 #include "soak_report.h"
-
-namespace {
-
-class CountingForm : public TForm1 {
- public:
-  using TForm1::TForm1;
-  SequenceGaps gaps;
-
-  void HandleFrame(const TMavMessage& msg) override {
-    gaps.See(msg.Bytes[4]);
-    TForm1::HandleFrame(msg);
-  }
-};
-
-}  // namespace
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
@@ -35,7 +21,7 @@ int main(int argc, char* argv[]) {
       ParseLoadOptions(QApplication::arguments(), "gimcal_soak");
   if (!options || options->idle) return 2;
 
-  CountingForm form({QStringLiteral("gimcal")});
+  CountingForm<TForm1> form({QStringLiteral("gimcal")});
   form.ReadStoredProperties();
   form.SetPortText(options->device);
   form.show();
