@@ -147,6 +147,15 @@ void ToolWindow::SetPortText(const QString& path) {
   widgets_.port->setEditText(path);
 }
 
+void ToolWindow::StartAsProgram(const QString& portArgument) {
+  ReadStoredProperties();
+  if (!portArgument.isEmpty()) SetPortText(portArgument);
+  // Activation runs the first port scan and must come before the first
+  // Connect; ask for it where no window manager gives it.
+  ShowAndActivate();
+  QTimer::singleShot(0, this, [this] { OfferUnsavedRecordings(); });
+}
+
 void ToolWindow::ShowAndActivate() {
   show();
   activateWindow();

@@ -72,6 +72,10 @@ class ToolWindow : public QMainWindow, protected SessionHooks {
   // scan and must come before the first Connect, also where no window manager
   // hands it out.
   void ShowAndActivate();
+  // What a program does with its window at start: the stored properties, a
+  // port named on the command line (empty: the stored one), the window shown
+  // and activated, then the offer of what an earlier run left unsaved.
+  void StartAsProgram(const QString& portArgument);
 
   // Where the serial devices listed in the port box are looked for and
   // watched; SetUpShell starts with the system's folders, tests point this at

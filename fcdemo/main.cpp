@@ -1,6 +1,5 @@
 // fcdemo: stands in for a drone's flight controller towards a K75 gimbal.
 #include <QApplication>
-#include <QTimer>
 
 #include "fcdemo_main.h"
 #include "fcdemo_texts.h"
@@ -44,13 +43,6 @@ int main(int argc, char* argv[]) {
   InstallToolTranslations(app, QStringLiteral("fcdemo"));
 
   TForm1 form;
-  form.ReadStoredProperties();
-  // A port named on the command line wins over the stored one.
-  if (!line.port.isEmpty()) form.SetPortText(line.port);
-  // Activation runs the first port scan and must come before the first
-  // Connect; ask for it where no window manager gives it.
-  form.ShowAndActivate();
-  // Once the window is up: what an earlier run left unsaved.
-  QTimer::singleShot(0, &form, [&form] { form.OfferUnsavedRecordings(); });
+  form.StartAsProgram(line.port);
   return QApplication::exec();
 }

@@ -1,6 +1,5 @@
 // gimcal: the K75 gimbal calibration tool.
 #include <QApplication>
-#include <QTimer>
 
 #include "gimcal_main.h"
 #include "gimcal_texts.h"
@@ -48,11 +47,6 @@ int main(int argc, char* argv[]) {
   InstallToolTranslations(app, QStringLiteral("gimcal"));
 
   TForm1 form(arguments);
-  form.ReadStoredProperties();
-  if (!line.port.isEmpty()) form.SetPortText(line.port);
-  // Activation runs the first port scan; ask for it where no window manager gives it.
-  form.ShowAndActivate();
-  // Once the window is up: what an earlier run left unsaved.
-  QTimer::singleShot(0, &form, [&form] { form.OfferUnsavedRecordings(); });
+  form.StartAsProgram(line.port);
   return app.exec();
 }
