@@ -16,26 +16,12 @@
 #include "frame_encoder.h"
 #include "mav_messages.h"
 #include "recording_clock.h"
+#include "spool_bench_support.h"
 #include "tlog_spool.h"
 
 namespace {
 
 constexpr int kFcdemoHeaderLastIndex = 50;  // fcdemo's CSV header: 00 to 50
-
-// MOUNT_ORIENTATION, 20-byte payload: 32 bytes on the wire.
-TMavMessage Telemetry(uint32_t i) {
-  TMavMessage msg;
-  StartFrame(msg, kMavMountOrientation, static_cast<uint8_t>(i), kMavCompIdGimbal);
-  for (int k = 0; k < 20; ++k) msg.Bytes[10 + k] = static_cast<uint8_t>(i >> (k % 4 * 8));
-  FinishFrame(msg);
-  return msg;
-}
-
-long PeakKb() {
-  rusage usage{};
-  ::getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
 
 double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
@@ -73,7 +59,7 @@ int main(int argc, char** argv) {
     CsvLines list;
     CsvHeader(list, kFcdemoHeaderLastIndex);
     for (uint32_t i = 0; i < frames; ++i) {
-      CsvAddRow(list, Telemetry(i), 1000, (1'000'000 + i * stepUs) / 1000);
+      CsvAddRow(list, NumberedTelemetry(i), 1000, (1'000'000 + i * stepUs) / 1000);
     }
     std::printf("in-memory list: %u rows in %.2f s, peak %ld KiB\n", frames, Seconds(start),
                 PeakKb());
@@ -94,7 +80,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   for (uint32_t i = 0; i < frames; ++i) {
-    if (!writer.Append(clock.StampAt(1'000'000 + i * stepUs), Telemetry(i))) {
+    if (!writer.Append(clock.StampAt(1'000'000 + i * stepUs), NumberedTelemetry(i))) {
       std::fprintf(stderr, "Error: %s: %s\n", writer.path().c_str(), writer.error().c_str());
       return 1;
     }

@@ -19,25 +19,8 @@
 #include "mav_messages.h"
 #include "recording_clock.h"
 #include "save_dialog.h"
+#include "spool_bench_support.h"
 #include "tlog_spool.h"
-
-namespace {
-
-TMavMessage Telemetry(uint32_t i) {
-  TMavMessage msg;
-  StartFrame(msg, kMavMountOrientation, static_cast<uint8_t>(i), kMavCompIdGimbal);
-  for (int k = 0; k < 20; ++k) msg.Bytes[10 + k] = static_cast<uint8_t>(i >> (k % 4 * 8));
-  FinishFrame(msg);
-  return msg;
-}
-
-long PeakKb() {
-  rusage usage{};
-  ::getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
-
-}  // namespace
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
@@ -58,7 +41,7 @@ int main(int argc, char* argv[]) {
   TlogSpoolWriter writer;
   if (!writer.Create(folder, "fcdemo", clock.startStampUs).ok) return 1;
   for (uint32_t i = 0; i < frames; ++i) {
-    if (!writer.Append(clock.StampAt(1'000'000 + i * stepUs), Telemetry(i))) return 1;
+    if (!writer.Append(clock.StampAt(1'000'000 + i * stepUs), NumberedTelemetry(i))) return 1;
   }
   writer.Flush();
   const long peakBefore = PeakKb();
