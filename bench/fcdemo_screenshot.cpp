@@ -19,19 +19,12 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QString::fromUtf8(fcdemo_text::kApplicationTitle));
 
-  QString device;
-  QString out;
-  double seconds = 12;
-  const QStringList args = QApplication::arguments();
-  for (int i = 1; i + 1 < args.size(); i += 2) {
-    if (args[i] == QLatin1String("--device")) device = args[i + 1];
-    if (args[i] == QLatin1String("--out")) out = args[i + 1];
-    if (args[i] == QLatin1String("--seconds")) seconds = args[i + 1].toDouble();
-  }
-  if (device.isEmpty() || out.isEmpty() || seconds < 2) {
-    std::fprintf(stderr, "usage: fcdemo_screenshot --device PATH [--seconds N] --out FILE.png\n");
-    return 2;
-  }
+  const std::optional<ScreenshotOptions> options =
+      ParseScreenshotOptions(QApplication::arguments(), "fcdemo_screenshot", 12, 2);
+  if (!options) return 2;
+  const QString& device = options->device;
+  const QString& out = options->out;
+  const double seconds = options->seconds;
 
   TForm1 form;
   if (!ShowAndConnect(form, device)) return 1;

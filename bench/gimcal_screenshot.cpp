@@ -18,19 +18,12 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QLatin1String(gimcal_texts::kApplicationTitle));
 
-  QString device;
-  QString out;
-  double seconds = 5;
-  const QStringList args = QApplication::arguments();
-  for (int i = 1; i + 1 < args.size(); i += 2) {
-    if (args[i] == QLatin1String("--device")) device = args[i + 1];
-    if (args[i] == QLatin1String("--out")) out = args[i + 1];
-    if (args[i] == QLatin1String("--seconds")) seconds = args[i + 1].toDouble();
-  }
-  if (device.isEmpty() || out.isEmpty() || seconds < 3) {
-    std::fprintf(stderr, "usage: gimcal_screenshot --device PATH --out FILE.png [--seconds N]\n");
-    return 2;
-  }
+  const std::optional<ScreenshotOptions> options =
+      ParseScreenshotOptions(QApplication::arguments(), "gimcal_screenshot", 5, 3);
+  if (!options) return 2;
+  const QString& device = options->device;
+  const QString& out = options->out;
+  const double seconds = options->seconds;
 
   TForm1 form({QStringLiteral("gimcal")});
   form.ReadStoredProperties();

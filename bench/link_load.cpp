@@ -31,6 +31,23 @@ std::optional<LoadOptions> ParseLoadOptions(const QStringList& arguments, const 
   return options;
 }
 
+std::optional<ScreenshotOptions> ParseScreenshotOptions(const QStringList& arguments,
+                                                        const char* program, double seconds,
+                                                        double minSeconds) {
+  ScreenshotOptions options;
+  options.seconds = seconds;
+  for (int i = 1; i + 1 < arguments.size(); i += 2) {
+    if (arguments[i] == QLatin1String("--device")) options.device = arguments[i + 1];
+    if (arguments[i] == QLatin1String("--out")) options.out = arguments[i + 1];
+    if (arguments[i] == QLatin1String("--seconds")) options.seconds = arguments[i + 1].toDouble();
+  }
+  if (options.device.isEmpty() || options.out.isEmpty() || options.seconds < minSeconds) {
+    std::fprintf(stderr, "usage: %s --device PATH --out FILE.png [--seconds N]\n", program);
+    return std::nullopt;
+  }
+  return options;
+}
+
 void PrepareBenchEnvironment() {
   // The user's own stored properties are neither read nor overwritten.
   static QTemporaryDir scratch;

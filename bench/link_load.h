@@ -18,6 +18,18 @@ struct LoadOptions {
 // (a usage line has then gone to stderr).
 std::optional<LoadOptions> ParseLoadOptions(const QStringList& arguments, const char* program);
 
+// --device PATH --out FILE.png [--seconds N] of the screenshot programs.
+struct ScreenshotOptions {
+  QString device;
+  QString out;
+  double seconds = 0;
+};
+// Prints the usage line and gives nothing when an option is missing or the
+// time is below minSeconds.
+std::optional<ScreenshotOptions> ParseScreenshotOptions(const QStringList& arguments,
+                                                        const char* program, double seconds,
+                                                        double minSeconds);
+
 // Stored properties go to a scratch folder, and without a display the window is
 // drawn offscreen. Call before QApplication exists.
 void PrepareBenchEnvironment();
