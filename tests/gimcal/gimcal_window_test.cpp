@@ -545,6 +545,8 @@ void TestGimcalWindow::reportsReachDisplay() {
   QVERIFY(ConnectToPty());
   QVERIFY(pty->Write(std::vector<uint8_t>(frame.begin(), frame.end())));
   QTRY_COMPARE(form->link().MsgsReceived, uint64_t(1));
+  // The display follows the frames on its own tick.
+  FireTimer(Child<QTimer>("timerDisplay"));
   for (int row = 1; row <= 10; ++row) QCOMPARE(Cell(row), cells.at(row - 1));
   QCOMPARE(Child<QLabel>("lblGimbalBootTime")->text(), bootTime);
   QCOMPARE(LogLines(), log);
