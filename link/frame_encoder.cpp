@@ -15,7 +15,7 @@ void StartFrame(TMavMessage& msg, uint8_t payloadLen) {
   msg.SysId = kMavSysId;
 }
 
-void StartFrame(TMavMessage& msg, const MavMessageSpec& message, uint8_t seq, uint8_t compId,
+void StartFrame(TMavMessage& msg, const MavMessageType& message, uint8_t seq, uint8_t compId,
                 uint8_t sysId) {
   StartFrame(msg, message.payloadLen);
   msg.Bytes[kMavSeqPos] = seq;

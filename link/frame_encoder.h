@@ -24,7 +24,7 @@ void StartFrame(TMavMessage& msg, uint8_t payloadLen);
 // The whole header of one message of the catalogue: its full payload length,
 // the sequence number, the sender's ids and the message id. The record's Len,
 // MsgId, SysId and CompId say the same as the header bytes.
-void StartFrame(TMavMessage& msg, const MavMessageSpec& message, uint8_t seq, uint8_t compId = 0,
+void StartFrame(TMavMessage& msg, const MavMessageType& message, uint8_t seq, uint8_t compId = 0,
                 uint8_t sysId = kMavSysId);
 
 // Appends the checksum (bytes 1..N+9, then crcExtra) after the payload; marks the frame valid.

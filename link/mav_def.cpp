@@ -38,7 +38,7 @@ constexpr TCRC_EXTRA_array MakeCrcExtraTable() {
     table.Ids[at] = id;
     table.Extras[at] = crcExtra;
   };
-  for (const MavMessageSpec& message : kMavMessages) insert(message.id, message.crcExtra);
+  for (const MavMessageType& message : kMavMessages) insert(message.id, message.crcExtra);
   for (const IdAndExtra& entry : kChecksumOnly) insert(entry.id, entry.crcExtra);
   return table;
 }

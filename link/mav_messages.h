@@ -7,24 +7,24 @@
 #include <array>
 #include <cstdint>
 
-struct MavMessageSpec {
+struct MavMessageType {
   uint32_t id;
   uint8_t payloadLen;  // before a sender trims trailing zero bytes
   uint8_t crcExtra;
 };
 
 // MAVLink common set.
-inline constexpr MavMessageSpec kMavHeartbeat{0, 9, 50};
-inline constexpr MavMessageSpec kMavAttitude{30, 28, 39};
-inline constexpr MavMessageSpec kMavCommandLong{76, 33, 152};
-inline constexpr MavMessageSpec kMavMountOrientation{265, 20, 26};
+inline constexpr MavMessageType kMavHeartbeat{0, 9, 50};
+inline constexpr MavMessageType kMavAttitude{30, 28, 39};
+inline constexpr MavMessageType kMavCommandLong{76, 33, 152};
+inline constexpr MavMessageType kMavMountOrientation{265, 20, 26};
 // The gimbal vendor's messages: its status (which the tools do not read), the
 // flight controller's gimbal control and the two-way gimbal service message.
-inline constexpr MavMessageSpec kMavGimbalStatus{4007, 8, 22};
-inline constexpr MavMessageSpec kMavGimbalControl{5000, 26, 252};
-inline constexpr MavMessageSpec kMavGimbalService{5002, 50, 224};
+inline constexpr MavMessageType kMavGimbalStatus{4007, 8, 22};
+inline constexpr MavMessageType kMavGimbalControl{5000, 26, 252};
+inline constexpr MavMessageType kMavGimbalService{5002, 50, 224};
 
-inline constexpr std::array<MavMessageSpec, 7> kMavMessages = {
+inline constexpr std::array<MavMessageType, 7> kMavMessages = {
     kMavHeartbeat,    kMavAttitude,      kMavCommandLong,   kMavMountOrientation,
     kMavGimbalStatus, kMavGimbalControl, kMavGimbalService,
 };

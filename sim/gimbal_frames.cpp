@@ -30,7 +30,7 @@ void WriteText(TMavMessage& msg, int payloadOffset, int payloadLen, const std::s
   std::memcpy(&msg.Bytes[static_cast<size_t>(kPayload + payloadOffset)], text.data(), count);
 }
 
-TMavMessage StartGimbalFrame(const MavMessageSpec& message, uint8_t seq) {
+TMavMessage StartGimbalFrame(const MavMessageType& message, uint8_t seq) {
   TMavMessage msg;
   StartFrame(msg, message, seq, kMavCompIdGimbal);
   return msg;

@@ -16,7 +16,7 @@
 inline TMavMessage MakeFrame(uint32_t msgId, const std::vector<uint8_t>& payload, uint8_t seq = 0) {
   const uint8_t compId = 1;
   TMavMessage msg;
-  StartFrame(msg, MavMessageSpec{msgId, static_cast<uint8_t>(payload.size()), 0}, seq, compId);
+  StartFrame(msg, MavMessageType{msgId, static_cast<uint8_t>(payload.size()), 0}, seq, compId);
   std::copy(payload.begin(), payload.end(), msg.Bytes.begin() + kMavHeaderLen);
   FinishFrame(msg);
   return msg;

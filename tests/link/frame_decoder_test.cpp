@@ -31,7 +31,7 @@ struct FrameFields {
 
 Bytes Frame(const FrameFields& fields) {
   // Any id with any CRC_EXTRA, listed or not: the sender may disagree with us.
-  const MavMessageSpec message{fields.msgId, static_cast<uint8_t>(fields.payload.size()),
+  const MavMessageType message{fields.msgId, static_cast<uint8_t>(fields.payload.size()),
                                fields.crcExtra};
   TMavMessage msg;
   StartFrame(msg, message, fields.seq, fields.compId, fields.sysId);

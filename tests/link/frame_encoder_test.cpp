@@ -138,7 +138,7 @@ TEST(StartFrame, ForgetsWhatTheRecordHeld) {
 // writing them by hand gives it.
 struct CatalogueCase {
   std::string name;
-  MavMessageSpec message;
+  MavMessageType message;
   uint8_t seq;
   uint8_t compId;
   uint8_t sysId;
@@ -190,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(StartFrame, WritesAllThreeMessageIdBytes) {
   // No message of ours needs byte 9, but the header takes 24-bit ids.
-  constexpr MavMessageSpec kWide{0x012345, 1, 0};
+  constexpr MavMessageType kWide{0x012345, 1, 0};
   TMavMessage msg;
   StartFrame(msg, kWide, 0);
   EXPECT_EQ(msg.Bytes[7], 0x45);

@@ -26,9 +26,9 @@ struct FakeDriver {
   }
 };
 
-TMavMessage Built(const MavMessageSpec& spec, uint8_t seq, uint8_t marker) {
+TMavMessage Built(const MavMessageType& message, uint8_t seq, uint8_t marker) {
   TMavMessage msg;
-  StartFrame(msg, spec, seq);
+  StartFrame(msg, message, seq);
   msg.Bytes[kMavHeaderLen] = marker;
   FinishFrame(msg);
   return msg;

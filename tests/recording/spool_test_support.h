@@ -21,7 +21,7 @@ using Bytes = std::vector<uint8_t>;
 // A valid MAVLink 2 frame of the given message with a payload made from seed.
 inline TMavMessage MakeFrame(uint32_t msgId, uint8_t payloadLen, uint8_t seed, uint8_t seq = 0) {
   TMavMessage msg;
-  StartFrame(msg, MavMessageSpec{msgId, payloadLen, 0}, seq);
+  StartFrame(msg, MavMessageType{msgId, payloadLen, 0}, seq);
   for (int i = 0; i < payloadLen; ++i) {
     msg.Bytes[static_cast<size_t>(kMavHeaderLen + i)] = static_cast<uint8_t>(seed + i * 7);
   }
