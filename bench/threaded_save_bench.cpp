@@ -1,6 +1,6 @@
 // The window's event loop while a long recording is saved: a one-hour spool
-// (5.6 million frames) is written as CSV through the save step's background
-// write, progress dialog included, while a 10 ms timer on the window's thread
+// (5.6 million frames) is written as CSV through the offers' background
+// write, while a 10 ms timer on the window's thread
 // measures how late it fires. Prints the save's time, the peak memory and the
 // timer's worst lateness.
 //
@@ -14,11 +14,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "background_write.h"
 #include "csv_export.h"
 #include "frame_encoder.h"
 #include "mav_messages.h"
 #include "recording_clock.h"
-#include "save_dialog.h"
 #include "spool_bench_support.h"
 #include "tlog_spool.h"
 
@@ -67,11 +67,19 @@ int main(int argc, char* argv[]) {
   const std::string csv = folder + "/bench-threaded.csv";
   QElapsedTimer took;
   took.start();
-  const SaveResult result = RunWriteInBackground(
-      &window, csv, [&](const std::string& path, const SaveProgress& progress) -> SaveResult {
-        const CsvExportResult r = WriteCsvFromTlog(writer.path(), path, options, progress);
-        return {r.ok, r.error};
-      });
+  const FileWriteFn write = [&](const std::string& path,
+                                const SaveProgress& progress) -> SaveResult {
+    const CsvExportResult r = WriteCsvFromTlog(writer.path(), path, options, progress);
+    return {r.ok, r.error};
+  };
+  SaveResult result;
+  BackgroundWrite background(csv, write);
+  QObject::connect(&background, &BackgroundWrite::finished, &app,
+                   [&](bool ok, const QString& error) {
+                     result = {ok, error.toStdString()};
+                     app.quit();
+                   });
+  app.exec();
   const qint64 ms = took.elapsed();
   std::printf(
       "threaded CSV save: %s, %u frames in %.2f s; peak %ld KiB (%ld KiB before the save); "

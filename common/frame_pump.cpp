@@ -12,37 +12,37 @@ int FramePump::BatchWaitMs() {
   return batchWaitMs;
 }
 
-FramePump::FramePump(TSerialPort& port, FrameHandler onValidFrame, ErrorHandler onDeviceError)
-    : port_(port),
-      notifier_(port.Handle(), QSocketNotifier::Read),
+FramePump::FramePump(ByteSource& source, FrameHandler onValidFrame, ErrorHandler onDeviceError)
+    : source_(source),
       onValidFrame_(std::move(onValidFrame)),
       onDeviceError_(std::move(onDeviceError)),
       batchWaitMs_(batchWaitMs) {
   batch_.setSingleShot(true);
   silence_.setSingleShot(true);
   silence_.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&notifier_, &QSocketNotifier::activated, [this] { OnReadable(); });
+  QObject::connect(&source_, &ByteSource::readyRead, &context_, [this] { OnReadable(); });
+  source_.SetWakeUps(true);
   QObject::connect(&batch_, &QTimer::timeout, [this] { ReadWaiting(); });
   QObject::connect(&silence_, &QTimer::timeout, [this] { OnSilence(); });
-  // Bytes that arrived before the notifier existed would not wake it.
-  QTimer::singleShot(0, &notifier_, [this] { ReadWaiting(); });
+  // Bytes that arrived before the pump listened would not wake it.
+  QTimer::singleShot(0, &context_, [this] { ReadWaiting(); });
 }
 
 void FramePump::Stop() {
   stopped_ = true;
-  notifier_.setEnabled(false);
+  source_.SetWakeUps(false);
   batch_.stop();
   silence_.stop();
 }
 
-// The notifier stays quiet while the bytes gather; the read turns it on again.
+// The source stays quiet while the bytes gather; the read wakes it again.
 void FramePump::OnReadable() {
   if (stopped_) return;
   if (batchWaitMs_ == 0) {
     ReadWaiting();
     return;
   }
-  notifier_.setEnabled(false);
+  source_.SetWakeUps(false);
   batch_.start(batchWaitMs_);
 }
 
@@ -50,21 +50,20 @@ void FramePump::ReadWaiting() {
   batch_.stop();
   uint8_t buffer[4096];
   while (!stopped_) {
-    const int n = port_.RecvAvailable(buffer, sizeof buffer);
+    const int n = source_.ReadAvailable(buffer, sizeof buffer);
     if (n < 0) {
       Stop();
-      onDeviceError_(port_.LastError(), port_.LastErrorDesc());
+      onDeviceError_(source_.errorCode(), source_.errorText());
       return;
     }
     if (n == 0) break;
     ++reads_;
-    bytesRead_ += static_cast<size_t>(n);
     decoder_.Feed(buffer, static_cast<size_t>(n), [this](const TMavMessage& msg) {
       if (msg.Valid && !stopped_) onValidFrame_(msg);
     });
   }
   if (stopped_) return;
-  notifier_.setEnabled(true);
+  source_.SetWakeUps(true);
   // The driver is empty now: the next byte of a frame is late 100 ms from
   // here, as for a reader that waits for it byte by byte.
   if (decoder_.InFrame()) {
@@ -78,7 +77,7 @@ void FramePump::OnSilence() {
   if (stopped_) return;
   // Bytes waiting in the driver are not late: they came while the batch
   // gathered or while the window was busy.
-  if (port_.CanRead(0)) {
+  if (source_.HasBytes()) {
     ReadWaiting();
     return;
   }

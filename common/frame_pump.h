@@ -1,6 +1,7 @@
-// Reads a serial port as bytes arrive, without ever blocking the window: the
-// event loop wakes it when the descriptor has input, and a frame whose next
-// byte is more than 100 ms late is dropped as incomplete.
+// Reads a byte source (the serial port, or a recording played back) as bytes
+// arrive, without ever blocking the window: the source wakes it when it has
+// bytes, and a frame whose next byte is more than 100 ms late is dropped as
+// incomplete.
 //
 // Woken, it waits a short moment before it reads, so that one read takes what
 // a line at full speed brings in that time (hundreds of bytes) instead of the
@@ -8,26 +9,25 @@
 // whole frame.
 #pragma once
 
-#include <QSocketNotifier>
 #include <QTimer>
 #include <cstddef>
 #include <functional>
 #include <string>
 
+#include "byte_source.h"
 #include "frame_decoder.h"
-#include "serial_port.h"
 
 class FramePump {
  public:
   using FrameHandler = std::function<void(const TMavMessage&)>;
-  // A device error (adapter unplugged, line hung up): code and text of the port.
+  // A source error (adapter unplugged, line hung up): the source's code and text.
   using ErrorHandler = std::function<void(int code, const std::string& text)>;
 
   static constexpr int kByteTimeoutMs = 100;
   // Short against the byte time-out and the eye, long enough to gather bytes.
   static constexpr int kBatchWaitMs = 15;
 
-  FramePump(TSerialPort& port, FrameHandler onValidFrame, ErrorHandler onDeviceError);
+  FramePump(ByteSource& source, FrameHandler onValidFrame, ErrorHandler onDeviceError);
   FramePump(const FramePump&) = delete;
   FramePump& operator=(const FramePump&) = delete;
 
@@ -35,9 +35,8 @@ class FramePump {
   void Stop();
   bool Running() const { return !stopped_; }
   const FrameDecoder::Counts& counts() const { return decoder_.counts(); }
-  // Reads that brought bytes, and the bytes they brought.
+  // Reads that brought bytes; the bytes are counts().bytes.
   size_t reads() const { return reads_; }
-  size_t bytesRead() const { return bytesRead_; }
 
   // The wait of pumps created from now on; 0 reads at once. For measurements.
   static void SetBatchWaitMs(int ms);
@@ -48,15 +47,14 @@ class FramePump {
   void ReadWaiting();
   void OnSilence();
 
-  TSerialPort& port_;
+  ByteSource& source_;
   FrameDecoder decoder_;
-  QSocketNotifier notifier_;
+  QObject context_;  // ends the source's calls with the pump
   QTimer batch_;
   QTimer silence_;
   FrameHandler onValidFrame_;
   ErrorHandler onDeviceError_;
   int batchWaitMs_;
   size_t reads_ = 0;
-  size_t bytesRead_ = 0;
   bool stopped_ = false;
 };

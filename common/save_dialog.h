@@ -1,5 +1,6 @@
-// The file-save dialog behind a seam, and the save step that keeps offering it
-// until the file is written or the user cancels.
+// The file-save dialog behind a seam, the names it proposes, and the picture
+// save that keeps offering it until the file is written or the user cancels.
+// Recordings and logs are offered through the OfferQueue.
 #pragma once
 
 #include <QDateTime>
@@ -7,9 +8,6 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
-#include <string>
-
-#include "csv_log.h"
 
 class QWidget;
 
@@ -48,36 +46,6 @@ class QtSaveDialogSeam : public SaveDialogSeam {
 QString ProposedCsvName(const QDateTime& now);
 // "yyyyMMdd_hhmmss.txt" for the given local time.
 QString ProposedTextName(const QDateTime& now);
-
-// Asks for a file and writes the lines there. A write that fails shows its
-// reason and asks again, so nothing is lost unless the user cancels. Returns
-// the written path, or nothing when the user cancelled. Updates the state's
-// file name and folder to the chosen ones.
-std::optional<QString> SaveLinesWithRetry(QWidget* parent, SaveDialogSeam& seam,
-                                          SaveDialogState& state, const CsvLines& lines);
-
-// Writes one file to the chosen path; the progress callback may cancel.
-using FileWriteFn =
-    std::function<SaveResult(const std::string& path, const SaveProgress& progress)>;
-
-// The same dialog loop for any writer. The writing runs off the window's
-// thread while the window's events go on; a write longer than half a second
-// shows a progress dialog whose Cancel goes back to the file dialog.
-std::optional<QString> SaveWithRetry(QWidget* parent, SaveDialogSeam& seam, SaveDialogState& state,
-                                     const FileWriteFn& write);
-
-struct CsvExportOptions;
-// Saves a spooled recording: as CSV, or the .tlog itself when the chosen
-// name ends in .tlog.
-std::optional<QString> SaveSpoolWithRetry(QWidget* parent, SaveDialogSeam& seam,
-                                          SaveDialogState& state, const std::string& tlogPath,
-                                          const CsvExportOptions& options);
-
-// Runs write on a worker thread and returns its result; the calling thread
-// handles its events meanwhile (so the window keeps drawing).
-SaveResult RunWriteInBackground(QWidget* parent, const std::string& path, const FileWriteFn& write);
-// True while RunWriteInBackground runs; the window waits with closing.
-bool BackgroundWriteRunning();
 
 // The save dialog's "Screenshot|*.png" entry (1-based, as filterIndex).
 inline constexpr int kScreenshotFilter = 3;

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -19,8 +20,10 @@
 #include "common_texts.h"
 #include "device_watcher.h"
 #include "port_help_text.h"
+#include "recording_offers.h"
 #include "screen_fit.h"
 #include "serial_link.h"
+#include "spool_folder.h"
 #include "tool_settings.h"
 #include "window_properties.h"
 
@@ -47,16 +50,26 @@ QIcon ToolIcon(ToolImage image) {
 
 namespace {
 constexpr int kStorePropertiesDelayMs = 500;
-constexpr int kCloseRetryMs = 100;
 }  // namespace
 
 ToolWindow::ToolWindow(std::unique_ptr<SaveDialogSeam> saveDialog, QWidget* parent)
     : QMainWindow(parent),
-      saveDialog_(saveDialog ? std::move(saveDialog) : std::make_unique<QtSaveDialogSeam>()) {}
+      saveDialog_(saveDialog ? std::move(saveDialog) : std::make_unique<QtSaveDialogSeam>()),
+      unsavedOffered_(std::make_shared<std::set<std::string>>()) {
+  offers_ = std::make_unique<OfferQueue>(this, *saveDialog_, saveDialogState_);
+  connect(offers_.get(), &OfferQueue::busyChanged, this, [this](bool busy) {
+    // Closing waited for the offers.
+    if (!busy && closeWhenIdle_) QTimer::singleShot(0, this, &QWidget::close);
+  });
+}
 
-ToolWindow::~ToolWindow() = default;
+ToolWindow::~ToolWindow() {
+  // A write that runs finishes first; the offers that wait stay on disk as
+  // spools and are offered at the next start.
+  offers_.reset();
+}
 
-SessionConfig ToolWindow::SetUpShell(const ShellWidgets& widgets, const ShellOptions& options) {
+ConnectionConfig ToolWindow::SetUpShell(const ShellWidgets& widgets, const ShellOptions& options) {
   widgets_ = widgets;
   options_ = options;
   widgets.connect->setIcon(ToolIcon(ToolImage::kConnect));
@@ -74,12 +87,6 @@ SessionConfig ToolWindow::SetUpShell(const ShellWidgets& widgets, const ShellOpt
   widgets.reconnect->resize(
       std::max(widgets.reconnect->width(), widgets.reconnect->sizeHint().width()),
       widgets.reconnect->height());
-  // Unticking gives up waiting for a lost device.
-  connect(widgets.reconnect, &QCheckBox::toggled, this, [this](bool ticked) {
-    if (ticked || !reappearance_) return;
-    reappearance_->cancel();
-    reconnectPending_.clear();
-  });
   portProbe_ = [](const std::string& device, int baud) { return ProbePortOpen(device, baud); };
   WatchSerialDevices({});
 
@@ -97,16 +104,85 @@ SessionConfig ToolWindow::SetUpShell(const ShellWidgets& widgets, const ShellOpt
   connect(widgets.port, &QComboBox::currentTextChanged, this, &ToolWindow::PropertiesChanged);
   connect(widgets.reconnect, &QCheckBox::toggled, this, &ToolWindow::PropertiesChanged);
 
-  SessionConfig config;
-  config.controls = {
-      widgets.port, widgets.speed, widgets.record,
-      CreateStatusPanels(*widgets.statusBar, options.statusBarHeight, options.panelNamePrefix)};
-  statusPanel_ = config.controls.statusPanels[2];
-  config.dialogParent = this;
+  statusPanels_ =
+      CreateStatusPanels(*widgets.statusBar, options.statusBarHeight, options.panelNamePrefix);
+  statusPanel_ = statusPanels_[2];
+  ConnectionConfig config;
   config.spoolTool = options.toolName.toStdString();
-  config.saveDialog = saveDialog_.get();
-  config.saveDialogState = &saveDialogState_;
   return config;
+}
+
+void ToolWindow::WireConnection(Connection& connection) {
+  connection_ = &connection;
+  connection.SetDeviceWatcher(deviceWatcher_);
+  connect(widgets_.record, &QCheckBox::toggled, &connection, &Connection::SetRecord);
+  // Unticking gives up waiting for a lost device.
+  connect(widgets_.reconnect, &QCheckBox::toggled, &connection, &Connection::SetReconnect);
+  connect(&connection, &Connection::statusTextChanged, statusPanel_, &QLabel::setText);
+  connect(&connection, &Connection::stateChanged, this, &ToolWindow::ShowConnectionState);
+  connect(&connection, &Connection::connectStarting, this, [this] {
+    statusPanel_->setToolTip(QString());
+    PrepareForConnect();
+    statusPanels_[0]->setText(QStringLiteral("0"));
+    statusPanels_[1]->setText(QStringLiteral("0"));
+  });
+  connect(&connection, &Connection::connectionStarted, this, [this] {
+    ConnectionStarting();
+    StartTimers();
+  });
+  connect(&connection, &Connection::sendingStopped, this, [this] { StopTimers(); });
+  connect(&connection, &Connection::openingFinished, this, [this](bool connected) {
+    if (!connected) ExplainFailedOpen();
+  });
+  connect(&connection, &Connection::connectionEnded, this, [this] {
+    ShowCounters();
+    // Proposed even when nothing is offered, as the dialog has always done.
+    saveDialogState_.filterIndex = 1;
+    saveDialogState_.fileName = ProposedCsvName(QDateTime::currentDateTime());
+  });
+  connect(&connection, &Connection::recordingEnded, this,
+          [this](const std::shared_ptr<Recording>& recording) {
+            offers_->Add(RecordingOffer(
+                recording, QDateTime::currentDateTime(), [this](const QString& path) {
+                  Session().SetStatusText(path + Session().config().texts.savedSuffix);
+                }));
+          });
+  connect(&connection, &Connection::reconnectStarted, this,
+          [this](const QString& path) { widgets_.port->setEditText(path); });
+  // A device that comes back waits until its recording was offered.
+  connect(offers_.get(), &OfferQueue::busyChanged, &connection, &Connection::SetReconnectHeld);
+}
+
+void ToolWindow::ShowCounters() {
+  statusPanels_[0]->setText(Session().SentText());
+  statusPanels_[1]->setText(Session().ReceivedText());
+}
+
+void ToolWindow::ShowConnectionState(ConnectionState state) {
+  const bool paused = state == ConnectionState::kPausedSending;
+  if (paused != sendingPaused_) {
+    // The connection stays open but nothing is sent until Connect is pressed
+    // again; the window shows that, so a gimbal that stopped following is
+    // explained.
+    sendingPaused_ = paused;
+    QFont font = widgets_.connectButton->font();
+    font.setBold(paused);
+    widgets_.connectButton->setFont(font);
+    statusPanel_->setToolTip(paused ? Tr(common_text::hntSendingPaused) : QString());
+  }
+  if (state == ConnectionState::kReconnecting) {
+    statusPanel_->setToolTip(Tr(common_text::hntWaitingToReconnect).arg(Session().connectedPort()));
+  }
+}
+
+void ToolWindow::OfferUnsavedRecordings() {
+  const ConnectionConfig& config = Session().config();
+  const std::string folder = config.spoolFolder.empty() ? DefaultSpoolFolder() : config.spoolFolder;
+  for (Offer& offer :
+       UnsavedRecordingOffers(folder, config.spoolTool, config.csvLastIndex,
+                              config.texts.csvTimeWord.toStdString(), unsavedOffered_)) {
+    offers_->Add(std::move(offer));
+  }
 }
 
 // --- stored properties -----------------------------------------------------
@@ -194,32 +270,22 @@ void ToolWindow::showEvent(QShowEvent* event) {
 
 void ToolWindow::FormActivate() {
   if (options_.activationIgnoredWhileConnected && Session().PortConnected()) return;
-  // The connection stays open but nothing is sent until Connect is pressed
-  // again; the window shows that, so a gimbal that stopped following is
-  // explained.
-  if (Session().PortConnected()) SetSendingPaused(true);
+  Session().PauseSending();
   StopTimers();
   ScanPorts();
   widgets_.connectButton->setFocus();
 }
 
-void ToolWindow::SetSendingPaused(bool paused) {
-  if (paused == sendingPaused_) return;
-  sendingPaused_ = paused;
-  QFont font = widgets_.connectButton->font();
-  font.setBold(paused);
-  widgets_.connectButton->setFont(font);
-  statusPanel_->setToolTip(paused ? Tr(common_text::hntSendingPaused) : QString());
-}
-
 void ToolWindow::closeEvent(QCloseEvent* event) {
-  // A file being saved is finished first; the window closes right after.
-  if (BackgroundWriteRunning()) {
+  // What the connection leaves is offered and a file being written is
+  // finished first, its progress in view; the window closes right after.
+  Session().CloseForExit();
+  if (offers_->Busy()) {
+    closeWhenIdle_ = true;
     event->ignore();
-    QTimer::singleShot(kCloseRetryMs, this, &QWidget::close);
     return;
   }
-  Session().CloseForExit();
+  closeWhenIdle_ = false;
   WriteStoredProperties();
   event->accept();
 }
@@ -234,26 +300,8 @@ bool ToolWindow::eventFilter(QObject* watched, QEvent* event) {
 // --- actions ---------------------------------------------------------------
 
 void ToolWindow::acConnectExecute() {
-  SetSendingPaused(false);
-  if (reappearance_) reappearance_->cancel();
-  reconnectPending_.clear();
-  connectedBefore_ = Session().PortConnected();
-  statusPanel_->setToolTip(QString());
-  Session().Connect();
-}
-
-void ToolWindow::OpeningFinished(bool connected) {
-  const bool reconnecting = reconnecting_;
-  reconnecting_ = false;
-  if (!connected) {
-    ExplainFailedOpen();
-    return;
-  }
-  if (!connectedBefore_) connectedPort_ = widgets_.port->currentText();
-  if (reconnecting) {
-    Session().SetStatusText(statusPanel_->text() + QLatin1String(common_text::kStatusSeparator) +
-                            Tr(common_text::rsReconnected));
-  }
+  Session().Connect({widgets_.port->currentText(), widgets_.speed->currentText(),
+                     widgets_.record->isChecked(), widgets_.reconnect->isChecked()});
 }
 
 // The status text says what the system said; the panel's tooltip says which
@@ -289,14 +337,12 @@ void ToolWindow::ExplainFailedOpen() {
 // --- serial devices and reconnecting ----------------------------------------
 
 void ToolWindow::WatchSerialDevices(const SerialDeviceFolders& folders) {
-  if (reappearance_) reappearance_->cancel();
-  delete reappearance_;
+  if (connection_) connection_->SetDeviceWatcher(nullptr);
   delete deviceWatcher_;
   deviceWatcher_ = new DeviceWatcher(folders, 150, this);
   deviceWatcher_->setObjectName(QStringLiteral("deviceWatcher"));
-  reappearance_ = new DeviceReappearance(deviceWatcher_, this);
   connect(deviceWatcher_, &DeviceWatcher::devicesChanged, this, &ToolWindow::ShowListedDevices);
-  connect(reappearance_, &DeviceReappearance::reappeared, this, &ToolWindow::ReconnectWhenFinished);
+  if (connection_) connection_->SetDeviceWatcher(deviceWatcher_);
   ShowListedDevices(deviceWatcher_->devices());
 }
 
@@ -324,37 +370,6 @@ void ToolWindow::ShowListedDevices(const std::vector<SerialDeviceInfo>& devices)
     }
   }
   if (box.currentText() != typed) box.setEditText(typed);
-}
-
-void ToolWindow::ConnectionLost() {
-  lostAwaitingFinish_ = true;
-  if (!widgets_.reconnect->isChecked() || connectedPort_.isEmpty()) return;
-  statusPanel_->setToolTip(Tr(common_text::hntWaitingToReconnect).arg(connectedPort_));
-  reappearance_->watchFor(connectedPort_);
-}
-
-void ToolWindow::FlowFinished() {
-  lostAwaitingFinish_ = false;
-  if (reconnectPending_.isEmpty()) return;
-  // Not from inside the session's finishing step.
-  QTimer::singleShot(0, this, &ToolWindow::Reconnect);
-}
-
-// The device came back while its recording may still be being offered; the
-// new connection starts once that is done.
-void ToolWindow::ReconnectWhenFinished(const QString& path) {
-  reconnectPending_ = path;
-  if (!lostAwaitingFinish_) QTimer::singleShot(0, this, &ToolWindow::Reconnect);
-}
-
-void ToolWindow::Reconnect() {
-  const QString path = reconnectPending_;
-  reconnectPending_.clear();
-  if (path.isEmpty() || !widgets_.reconnect->isChecked() || Session().PortConnected()) return;
-  widgets_.port->setEditText(path);
-  acConnectExecute();
-  // Said when the port has settled and the connection runs (OpeningFinished).
-  reconnecting_ = Session().PortConnected();
 }
 
 void ToolWindow::acDisconnectExecute() {

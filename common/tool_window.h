@@ -1,25 +1,31 @@
 // The main window both tools build on: the connection widgets and status bar,
 // the stored properties they share, activation, closing, the double click on
-// the port box and the save dialog. A tool's window adds its own page.
+// the port box, the save dialog and the queue of offers. It renders what the
+// tool's Connection reports and passes the user's actions to it. A tool's
+// window adds its own page.
 #pragma once
 
 #include <QIcon>
 #include <QMainWindow>
 #include <QString>
+#include <array>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "connection.h"
 #include "device_list.h"
-#include "link_session.h"
+#include "offer_queue.h"
 #include "port_help.h"
 #include "save_dialog.h"
 
-class DeviceReappearance;
 class DeviceWatcher;
 class QAbstractButton;
 class QAction;
+class QCheckBox;
+class QComboBox;
 class QLabel;
 class QMessageBox;
 class QSettings;
@@ -53,7 +59,7 @@ struct ShellOptions {
   bool activationIgnoredWhileConnected = false;
 };
 
-class ToolWindow : public QMainWindow, protected SessionHooks {
+class ToolWindow : public QMainWindow {
  public:
   ~ToolWindow() override;
 
@@ -63,7 +69,7 @@ class ToolWindow : public QMainWindow, protected SessionHooks {
   void WriteStoredProperties() const;
   // Offers the recordings an earlier run left unsaved; at start, once the
   // stored properties are read and the window is shown.
-  void OfferUnsavedRecordings() { Session().OfferUnsavedRecordings(); }
+  void OfferUnsavedRecordings();
   // The port named with --port.
   void SetPortText(const QString& path);
   // The save dialog's file name and folder as last chosen.
@@ -91,12 +97,29 @@ class ToolWindow : public QMainWindow, protected SessionHooks {
   ToolWindow(std::unique_ptr<SaveDialogSeam> saveDialog, QWidget* parent);
 
   // Once the form is set up: creates the status panels, wires the connection
-  // actions and the port box. Returns the session's configuration with the
+  // actions and the port box. Returns the connection's configuration with the
   // shell's parts filled in; the tool adds texts and CSV width.
-  SessionConfig SetUpShell(const ShellWidgets& widgets, const ShellOptions& options);
+  ConnectionConfig SetUpShell(const ShellWidgets& widgets, const ShellOptions& options);
+  // Once the tool made its connection: the window renders it from now on.
+  void WireConnection(Connection& connection);
 
-  // The tool's session; valid once the constructor has run.
-  virtual SessionControl& Session() = 0;
+  // The tool's connection; valid once WireConnection has run.
+  Connection& Session() { return *connection_; }
+  const Connection& Session() const { return *connection_; }
+  // Where whatever is offered for saving waits its turn.
+  OfferQueue& Offers() { return *offers_; }
+  // "S: <sent>" and "R: <received>" into panels 0 and 1.
+  void ShowCounters();
+
+  // What differs per tool when a connection starts and runs.
+  // At Connect, before the port opens: clear what the last connection showed.
+  virtual void PrepareForConnect() = 0;
+  // The line is set up and frames are about to arrive: reset what they fill in.
+  virtual void ConnectionStarting() = 0;
+  virtual void StartTimers() = 0;
+  virtual void StopTimers() = 0;
+  // A valid frame, before it is recorded and counted.
+  virtual void HandleFrame(const TMavMessage& msg) = 0;
   // The tool's port discovery (acScanPortsExecute).
   virtual void ScanPorts() = 0;
   virtual void ReadOwnProperties(const QSettings& settings);
@@ -104,11 +127,6 @@ class ToolWindow : public QMainWindow, protected SessionHooks {
 
   SaveDialogSeam& SaveDialog() { return *saveDialog_; }
   SaveDialogState& SaveDialogSettings() { return saveDialogState_; }
-
-  // SessionHooks the shell answers itself.
-  void OpeningFinished(bool connected) override;
-  void ConnectionLost() override;
-  void FlowFinished() override;
 
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -126,9 +144,7 @@ class ToolWindow : public QMainWindow, protected SessionHooks {
   void ShowListedDevices(const std::vector<SerialDeviceInfo>& devices);
   void ExplainFailedOpen();
   void FitOnScreen();
-  void SetSendingPaused(bool paused);
-  void ReconnectWhenFinished(const QString& path);
-  void Reconnect();
+  void ShowConnectionState(ConnectionState state);
 
   ShellWidgets widgets_;
   ShellOptions options_;
@@ -136,16 +152,16 @@ class ToolWindow : public QMainWindow, protected SessionHooks {
   SaveDialogState saveDialogState_;
   QTimer* propertiesTimer_ = nullptr;
   bool propertiesRead_ = false;
+  std::array<QLabel*, 3> statusPanels_{};
   QLabel* statusPanel_ = nullptr;  // panel 2
   PortProbe portProbe_;
   QMessageBox* portHelp_ = nullptr;  // non-modal, made at the first failed open
   DeviceWatcher* deviceWatcher_ = nullptr;
-  DeviceReappearance* reappearance_ = nullptr;
-  QString connectedPort_;            // the device of the current or last connection
-  bool lostAwaitingFinish_ = false;  // the recording of a lost connection is being offered
-  QString reconnectPending_;         // came back while that was going on
+  Connection* connection_ = nullptr;
+  std::unique_ptr<OfferQueue> offers_;
+  // Spools of an earlier run that are in the queue already.
+  std::shared_ptr<std::set<std::string>> unsavedOffered_;
   bool sendingPaused_ = false;
   bool shown_ = false;
-  bool connectedBefore_ = false;  // a connection ran when Connect was pressed
-  bool reconnecting_ = false;     // the running Connect was started by Reconnect
+  bool closeWhenIdle_ = false;  // the window closes once the offers are done
 };

@@ -29,14 +29,15 @@ TForm1::TForm1(std::unique_ptr<SaveDialogSeam> saveDialog, QWidget* parent)
       timerFCHeartbeat(this),
       timerFCCommand(this) {
   ui->setupUi(this);
-  SessionConfig config = SetUpShell(
+  ConnectionConfig config = SetUpShell(
       {ui->cbPort, ui->cbSpeed, ui->cbRecord, ui->StatusBar1, ui->btnConnect, ui->acConnect,
        ui->acDisconnect, ui->acClose, ui->acScanPorts, ui->cbReconnect},
       {QStringLiteral("fcdemo"), kStatusBarHeight, QStringLiteral("StatusBar1Panel"), false});
   config.texts = {Tr(rsConnected), Tr(rsDisconnected), Tr(rsSaved), Tr(rsTime)};
   config.csvLastIndex = kFcdemoCsvLastIndex;
-  session_ =
-      std::make_unique<LinkSession<int32_t>>(static_cast<SessionHooks&>(*this), std::move(config));
+  session_ = std::make_unique<CountingConnection<int32_t>>(
+      std::move(config), [this](const TMavMessage& msg) { HandleFrame(msg); });
+  WireConnection(*session_);
 
   tiltModeItems_ = new QButtonGroup(this);
   tiltModeItems_->addButton(ui->rbTiltA, 0);
@@ -232,7 +233,7 @@ GimbalControls TForm1::Controls() const {
 
 void TForm1::timerFCHeartbeatTimer() {
   session_->SendBuilt([](TMavMessage& msg, uint8_t seq) { BuildFCHeartbeatFrame(msg, seq); });
-  session_->ShowCounters();
+  ShowCounters();
 }
 
 void TForm1::timerFCCommandTimer() {
@@ -291,7 +292,7 @@ void TForm1::ShowAttitude() {
   rollChart_->Redraw();
 }
 
-// --- SessionHooks -----------------------------------------------------------
+// --- connection steps --------------------------------------------------------
 
 void TForm1::PrepareForConnect() {
   // What the last connection reported is shown before the charts start over.

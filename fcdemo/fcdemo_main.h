@@ -10,8 +10,8 @@
 
 #include "attitude.h"
 #include "chart_explorer.h"
+#include "connection.h"
 #include "fc_frames.h"
-#include "link_session.h"
 #include "live_chart.h"
 #include "tool_window.h"
 
@@ -31,7 +31,7 @@ class TForm1 : public ToolWindow {
   const TLinkState<int32_t>& link() const { return session_->link(); }
   // Between opening the port and using it (the adapter settles).
   bool Settling() const { return session_->Settling(); }
-  const LinkSession<int32_t>& session() const { return *session_; }
+  const CountingConnection<int32_t>& session() const { return *session_; }
   // Every point of the connection, also those the chart does not draw.
   const LiveLineChart& tiltChart() const { return *tiltChart_; }
   const LiveLineChart& panChart() const { return *panChart_; }
@@ -42,13 +42,12 @@ class TForm1 : public ToolWindow {
 
  private:
   // ToolWindow
-  SessionControl& Session() override { return *session_; }
   void ScanPorts() override { acScanPortsExecute(); }
   void ReadOwnProperties(const QSettings& settings) override;
   void WriteOwnProperties(QSettings& settings) const override;
 
  protected:
-  // SessionHooks; protected so a benchmark can look at each frame.
+  // ToolWindow's connection steps; protected so a benchmark can look at each frame.
   void PrepareForConnect() override;
   void ConnectionStarting() override;
   void StartTimers() override;
@@ -83,5 +82,5 @@ class TForm1 : public ToolWindow {
   std::unique_ptr<LiveLineChart> rollChart_;
   std::unique_ptr<ChartExplorer> chartExplorer_;
   TAttitude Attitude;
-  std::unique_ptr<LinkSession<int32_t>> session_;
+  std::unique_ptr<CountingConnection<int32_t>> session_;
 };

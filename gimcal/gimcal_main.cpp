@@ -88,14 +88,15 @@ TForm1::TForm1(const QStringList& arguments, std::unique_ptr<SaveDialogSeam> sav
                QWidget* parent)
     : ToolWindow(std::move(saveDialog), parent), ui_(std::make_unique<Ui::TForm1>()) {
   ui_->setupUi(this);
-  SessionConfig config = SetUpShell(
+  ConnectionConfig config = SetUpShell(
       {ui_->cbPort, ui_->cbSpeed, ui_->cbRecord, ui_->StatusBar1, ui_->btnConnect, ui_->acConnect,
        ui_->acDisconnect, ui_->acClose, ui_->acScanPorts, ui_->cbReconnect},
       {QStringLiteral("gimcal"), kStatusBarHeight, QStringLiteral("StatusPanel"), true});
   config.texts = {Tr(T::rsconnected), Tr(T::rsdisconnected), Tr(T::rssaved), Tr(T::rstime)};
   config.csvLastIndex = kGimcalCsvLastIndex;
-  session_ =
-      std::make_unique<LinkSession<uint64_t>>(static_cast<SessionHooks&>(*this), std::move(config));
+  session_ = std::make_unique<CountingConnection<uint64_t>>(
+      std::move(config), [this](const TMavMessage& msg) { HandleFrame(msg); });
+  WireConnection(*session_);
   setGeometry(676, 550, 980, 530);
 
   QFont logFont(QStringLiteral("Courier New"));
@@ -337,19 +338,16 @@ void TForm1::acScanPortsExecute() {
 }
 
 void TForm1::acSaveTextExecute() {
-  SaveDialogState& dialog = SaveDialogSettings();
-  dialog.title = Tr(T::titsavetext);
-  dialog.filterIndex = 2;
-  dialog.fileName = ProposedTextName(QDateTime::currentDateTime());
   // Lines that arrived since the last tick belong in the file too.
   ShowLatestValues();
-  // The log is written on a worker thread; lines that come meanwhile wait.
-  ui_->GIMBALtext->BeginSave();
-  SaveWithRetry(this, SaveDialog(), dialog,
-                [this](const std::string& path, const SaveProgress& progress) {
-                  return ui_->GIMBALtext->SaveTo(path, progress);
-                });
-  ui_->GIMBALtext->EndSave();
+  Offer offer;
+  offer.title = Tr(T::titsavetext);
+  offer.filterIndex = 2;
+  offer.fileName = ProposedTextName(QDateTime::currentDateTime());
+  // The log as it is now; lines that come while the file is written are not
+  // in it, and the worker never sees the log itself.
+  offer.write = ui_->GIMBALtext->SaveJob();
+  Offers().Add(std::move(offer));
 }
 
 void TForm1::acDeleteTextExecute() {
@@ -378,7 +376,7 @@ void TForm1::SendCommand(uint8_t code) {
 
 void TForm1::timerK75HeartbeatTimer() {
   session_->SendBuilt([](TMavMessage& msg, uint8_t seq) { BuildHeartbeatFrame(msg, seq); });
-  session_->ShowCounters();
+  ShowCounters();
 }
 
 void TForm1::timerK75CommandTimer() {
@@ -459,7 +457,7 @@ void TForm1::SavePicture(QWidget* widget, const QString& namePrefix) {
       Tr(T::rspicturefailedtitle), Tr(T::rspicturefailed));
 }
 
-// ---- SessionHooks ----
+// ---- Connection steps ----
 
 void TForm1::PrepareForConnect() {
   // The blanking below starts from what the model last showed.

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "connection.h"
 #include "gimbal_dispatch.h"
 #include "latest_values.h"
-#include "link_session.h"
 #include "tool_window.h"
 
 class QMenu;
@@ -34,18 +34,17 @@ class TForm1 : public ToolWindow {
   const TLinkState<uint64_t>& link() const { return session_->link(); }
   // Between opening the port and using it (the adapter settles).
   bool Settling() const { return session_->Settling(); }
-  const LinkSession<uint64_t>& session() const { return *session_; }
+  const CountingConnection<uint64_t>& session() const { return *session_; }
 
  private:
   // ToolWindow
-  SessionControl& Session() override { return *session_; }
   void ScanPorts() override { acScanPortsExecute(); }
   void ReadOwnProperties(const QSettings& settings) override;
   void WriteOwnProperties(QSettings& settings) const override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  protected:
-  // SessionHooks; protected so a benchmark can look at each frame.
+  // ToolWindow's connection steps; protected so a benchmark can look at each frame.
   void PrepareForConnect() override;
   void ConnectionStarting() override;
   void StartTimers() override;
@@ -81,7 +80,7 @@ class TForm1 : public ToolWindow {
   void SavePicture(QWidget* widget, const QString& namePrefix);
 
   std::unique_ptr<Ui::TForm1> ui_;
-  std::unique_ptr<LinkSession<uint64_t>> session_;
+  std::unique_ptr<CountingConnection<uint64_t>> session_;
   QTimer timerK75Heartbeat_;
   QTimer timerK75Command_;
   QTimer timerDisplay_;

@@ -13,70 +13,56 @@ TextLog::TextLog(QWidget* parent) : QPlainTextEdit(parent) {
   setMaximumBlockCount(kShownLines);
 }
 
-TextLog::~TextLog() {
-  if (spool_) spool_->Remove();
-}
+TextLog::~TextLog() = default;
 
 void TextLog::ClearLines() {
   clear();
   hasLines_ = false;
-  if (saving_) {
-    heldLines_.clear();
-    clearAfterSave_ = true;
-    return;
-  }
-  if (spool_ && !spool_->Clear()) {
-    spool_->Remove();
-    spool_.reset();
-    spoolFailed_ = true;
-  }
+  if (!spool_) return;
+  // A save still copies from this spool: the next line starts a new one.
+  if (spool_.use_count() > 1 || !spool_->Clear()) spool_.reset();
 }
 
 void TextLog::SpoolLine(const QString& line) {
   if (spoolFailed_) return;
-  if (saving_) {
-    heldLines_.push_back(line);
-    return;
-  }
   if (!spool_) {
-    spool_ = std::make_unique<TextLogSpool>();
+    std::shared_ptr<TextLogSpool> spool(new TextLogSpool, [](TextLogSpool* dropped) {
+      dropped->Remove();
+      delete dropped;
+    });
     const std::string folder = spoolFolder_.empty() ? DefaultSpoolFolder() : spoolFolder_;
     if (folder.empty() ||
-        !spool_->Create(folder, "gimcal", RecordingClock::StartNow().startStampUs).ok) {
-      spool_.reset();
+        !spool->Create(folder, "gimcal", RecordingClock::StartNow().startStampUs).ok) {
       spoolFailed_ = true;
       return;
     }
+    spool_ = std::move(spool);
   }
   if (!spool_->AppendLine(line.toStdString())) {
     // From now on only the shown lines can be saved.
-    spool_->Remove();
     spool_.reset();
     spoolFailed_ = true;
   }
 }
 
-void TextLog::BeginSave() {
-  if (spool_) spool_->Flush();
-  saving_ = true;
-}
-
-void TextLog::EndSave() {
-  saving_ = false;
-  if (clearAfterSave_) {
-    clearAfterSave_ = false;
-    ClearLines();
+FileWriteFn TextLog::SaveJob() {
+  if (spool_ && !spool_->Flush()) {
+    spool_.reset();
+    spoolFailed_ = true;
   }
-  std::vector<QString> held;
-  held.swap(heldLines_);
-  for (const QString& line : held) SpoolLine(line);
-}
-
-SaveResult TextLog::SaveTo(const std::string& path, const SaveProgress& progress) {
-  if (spool_) return spool_->SaveTo(path, progress);
-  CsvLines lines;
-  for (const QString& line : Lines()) lines.push_back(line.toStdString());
-  return WriteLinesToFile(path, lines);
+  if (spool_) {
+    // The bytes on disk now are the log now; later lines only go after them.
+    const std::string path = spool_->path();
+    const uint64_t bytes = spool_->bytesWritten();
+    return [spool = spool_, path, bytes](const std::string& target, const SaveProgress& progress) {
+      return CopyFileAtomically(path, target, progress, bytes);
+    };
+  }
+  auto lines = std::make_shared<CsvLines>();
+  for (const QString& line : Lines()) lines->push_back(line.toStdString());
+  return [lines](const std::string& target, const SaveProgress&) {
+    return WriteLinesToFile(target, *lines);
+  };
 }
 
 namespace {
@@ -95,20 +81,20 @@ void TextLog::AppendLine(const QString& text) {
 
 void TextLog::AppendLines(const QStringList& texts) {
   if (texts.isEmpty()) return;
-  QStringList parts;
-  parts.reserve(texts.size());
+  QStringList lines;
+  lines.reserve(texts.size());
   // Each text is made plain on its own, so a CR at the end of one never pairs
   // with the line feed that joins it to the next.
-  for (const QString& text : texts) parts << WithLineFeeds(text);
-  const QString lines = parts.join(QLatin1Char('\n'));
+  for (const QString& text : texts) lines << WithLineFeeds(text).split(QLatin1Char('\n'));
   QScrollBar* bar = verticalScrollBar();
   const bool followEnd = bar->value() >= bar->maximum();
   QTextCursor cursor(document());
   cursor.movePosition(QTextCursor::End);
   if (hasLines_) cursor.insertBlock();
-  cursor.insertText(lines);
+  // One edit of the document for all of them.
+  cursor.insertText(lines.join(QLatin1Char('\n')));
   hasLines_ = true;
-  for (const QString& line : lines.split(QLatin1Char('\n'))) SpoolLine(line);
+  for (const QString& line : lines) SpoolLine(line);
   if (followEnd) bar->setValue(bar->maximum());
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "background_write.h"
 #include "text_log_spool.h"
 
 // The box shows only the last kShownLines lines; every line since the last
@@ -26,13 +27,12 @@ class TextLog : public QPlainTextEdit {
 
   // Where the spool goes (tests); "" for the recordings' folder.
   void SetSpoolFolder(const std::string& folder) { spoolFolder_ = folder; }
-  // Writes every line since the last clearing, each ended by a line feed; from
-  // the spool, or the shown lines when the spool could not be kept.
-  // Safe on another thread between BeginSave and EndSave (called on this
-  // one): lines that come meanwhile wait in memory and follow after.
-  SaveResult SaveTo(const std::string& path, const SaveProgress& progress = {});
-  void BeginSave();
-  void EndSave();
+  // A write of every line since the last clearing, as the log is now, each
+  // ended by a line feed: from the spool, or from a copy of the shown lines
+  // when the spool could not be kept. Made here, on the window's thread; the
+  // write may then run on any thread while lines keep coming, and it never
+  // touches the log itself.
+  FileWriteFn SaveJob();
 
   void ClearLines();
   // Adds one line at the end; line feeds and carriage returns inside it
@@ -55,9 +55,8 @@ class TextLog : public QPlainTextEdit {
 
   bool hasLines_ = false;
   std::string spoolFolder_;
-  std::unique_ptr<TextLogSpool> spool_;
+  // Shared with the save jobs that copy from it; removed from disk when the
+  // last one lets go. A clearing while one copies starts a new spool.
+  std::shared_ptr<TextLogSpool> spool_;
   bool spoolFailed_ = false;
-  bool saving_ = false;
-  bool clearAfterSave_ = false;
-  std::vector<QString> heldLines_;  // come while saving
 };

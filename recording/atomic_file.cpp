@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -99,18 +100,19 @@ void AtomicFileWriter::Abort() {
 }
 
 SaveResult CopyFileAtomically(const std::string& from, const std::string& to,
-                              const SaveProgress& progress) {
+                              const SaveProgress& progress, uint64_t maxBytes) {
   const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return SaveFailure(errno);
   struct stat st {};
   ::fstat(in, &st);
-  const auto total = static_cast<uint64_t>(st.st_size);
+  const auto total = std::min(static_cast<uint64_t>(st.st_size), maxBytes);
   AtomicFileWriter out;
   SaveResult result = out.Open(to);
   std::vector<char> chunk(kWriteChunk);
   uint64_t done = 0;
   while (result.ok) {
-    const ssize_t n = ::read(in, chunk.data(), chunk.size());
+    const ssize_t n = ::read(
+        in, chunk.data(), static_cast<size_t>(std::min<uint64_t>(chunk.size(), maxBytes - done)));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       result = SaveFailure(errno);

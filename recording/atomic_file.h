@@ -52,6 +52,7 @@ class AtomicFileWriter {
   std::string error_;
 };
 
-// Copies a file through AtomicFileWriter in constant memory.
+// Copies a file through AtomicFileWriter in constant memory: its first
+// maxBytes bytes, so a file still being appended to is copied as it was.
 SaveResult CopyFileAtomically(const std::string& from, const std::string& to,
-                              const SaveProgress& progress = {});
+                              const SaveProgress& progress = {}, uint64_t maxBytes = UINT64_MAX);

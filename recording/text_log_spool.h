@@ -34,6 +34,8 @@ class TextLogSpool {
   SaveResult Remove() { return file_.Remove(); }
 
   bool failed() const { return file_.failed(); }
+  // Bytes handed to the kernel; after Flush, the whole log so far.
+  uint64_t bytesWritten() const { return file_.bytesWritten(); }
   const std::string& error() const { return file_.error(); }
   const std::string& path() const { return file_.path(); }
 

@@ -83,7 +83,10 @@ TlogReadEnd ReadTlog(const std::string& path, const TlogRecordFn& onRecord,
     if (!end.ok || end.cancelled) break;
     std::memmove(buffer.data(), buffer.data() + at, have - at);
     have -= at;
-    if (atEnd) end.cutBytes = have;
+    if (atEnd) {
+      end.cutBytes = have;
+      end.cut.assign(buffer.data(), buffer.data() + have);
+    }
     if (progress && !progress(readBytes - have, total)) {
       end.cancelled = true;
       break;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "atomic_file.h"
 
@@ -31,6 +32,9 @@ struct TlogReadEnd {
   uint64_t records = 0;   // complete records passed on
   uint64_t bytes = 0;     // bytes of those records
   uint64_t cutBytes = 0;  // bytes of an unfinished last record
+  // Those bytes: a spool that failed mid-write keeps the rest of the record
+  // in memory, and the two together make it whole again.
+  std::vector<uint8_t> cut;
   bool cutTail() const { return cutBytes > 0; }
   bool cancelled = false;  // the progress callback or the record callback said stop
 };

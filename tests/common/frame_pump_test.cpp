@@ -13,6 +13,7 @@
 #include "frame_encoder.h"
 #include "mav_messages.h"
 #include "pty_pair.h"
+#include "serial_byte_source.h"
 #include "serial_port.h"
 
 namespace {
@@ -45,6 +46,7 @@ class FramePumpTest : public QObject {
 
   std::unique_ptr<PtyPair> line_;
   std::unique_ptr<TSerialPort> port_;
+  std::unique_ptr<SerialByteSource> source_;
   std::unique_ptr<FramePump> pump_;
   std::vector<uint8_t> seqs_;  // of the valid frames, as handed over
 };
@@ -60,14 +62,16 @@ void FramePumpTest::init() {
 
 void FramePumpTest::cleanup() {
   pump_.reset();
+  source_.reset();
   port_.reset();
   line_.reset();
   FramePump::SetBatchWaitMs(FramePump::kBatchWaitMs);
 }
 
 void FramePumpTest::StartPump() {
+  source_ = std::make_unique<SerialByteSource>(*port_);
   pump_ = std::make_unique<FramePump>(
-      *port_, [this](const TMavMessage& msg) { seqs_.push_back(msg.Bytes[4]); },
+      *source_, [this](const TMavMessage& msg) { seqs_.push_back(msg.Bytes[4]); },
       [](int code, const std::string& text) {
         QFAIL(qPrintable(
             QStringLiteral("device error %1: %2").arg(code).arg(QString::fromStdString(text))));
@@ -121,9 +125,9 @@ void FramePumpTest::burst_isReadInFewReads() {
   });
   QTRY_COMPARE(seqs_.size(), size_t(100));
   writer.join();
-  QCOMPARE(pump_->bytesRead(), size_t(2100));
+  QCOMPARE(pump_->counts().bytes, uint64_t(2100));
   // A read per 15 ms or so takes seven frames or more; a read per wake, two or three.
-  const size_t bytesPerRead = pump_->bytesRead() / pump_->reads();
+  const size_t bytesPerRead = static_cast<size_t>(pump_->counts().bytes) / pump_->reads();
   QVERIFY2(bytesPerRead >= 100, qPrintable(QString::number(bytesPerRead)));
 }
 

@@ -112,7 +112,8 @@ class FcdemoCrashTest : public QObject {
     TForm1 next(std::move(dialog));
     next.ReadStoredProperties();
     next.OfferUnsavedRecordings();
-    QCOMPARE(asked.asked.size(), 1);
+    QTRY_COMPARE(asked.asked.size(), 1);
+    QTRY_VERIFY(QFile::exists(target));
     QVERIFY(asked.asked.first().title.startsWith(QStringLiteral("Save unsaved recording from ")));
     // The stored record box came back ticked although the window never closed.
     QVERIFY(next.findChild<QCheckBox*>(QStringLiteral("cbRecord"))->isChecked());

@@ -67,6 +67,7 @@ void FcdemoFaultsTest::faultsInTheStream() {
   QVERIFY2(probe.longestMs() < kAnswerWithinMs, qPrintable(QString::number(probe.longestMs())));
 
   under_->Child<QAction>("acDisconnect")->trigger();
+  QTRY_COMPARE(under_->Status(2), path + QStringLiteral(" saved"));
   QCOMPARE(RecordedRows(path), qsizetype{form.link().MsgsReceived});
 }
 
@@ -84,7 +85,7 @@ void FcdemoFaultsTest::unplug_showsTheErrorAndOffersTheRecording() {
   QTRY_VERIFY_WITH_TIMEOUT(!form.link().PortConnected, 4000);
   QTRY_COMPARE(under_->saveDialog().asked.size(), 1);
   QVERIFY2(statusWhenOffered.startsWith(QStringLiteral("Error: ")), qPrintable(statusWhenOffered));
-  QCOMPARE(under_->Status(2), path + QStringLiteral(" saved"));
+  QTRY_COMPARE(under_->Status(2), path + QStringLiteral(" saved"));
   QVERIFY(form.link().MsgsReceived > 0);
   QCOMPARE(RecordedRows(path), qsizetype{form.link().MsgsReceived});
   QVERIFY2(probe.longestMs() < kAnswerWithinMs, qPrintable(QString::number(probe.longestMs())));

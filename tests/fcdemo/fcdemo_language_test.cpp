@@ -16,6 +16,7 @@
 #include "fcdemo_texts.h"
 #include "language_test_main.h"
 #include "port_help_text.h"
+#include "property_texts.h"
 #include "tool_translations.h"
 
 class TestFcdemoLanguage : public QObject {
@@ -34,13 +35,8 @@ class TestFcdemoLanguage : public QObject {
   }
 
   void germanTexts_data() {
-    QTest::addColumn<QString>("object");
-    QTest::addColumn<QByteArray>("property");
-    QTest::addColumn<QString>("expected");
-    auto row = [](const char* object, const char* property, const QString& expected) {
-      QTest::addRow("%s.%s", object, property)
-          << QString::fromLatin1(object) << QByteArray(property) << expected;
-    };
+    AddPropertyTextColumns();
+    const auto row = AddPropertyTextRow;
     row("acConnect", "text", "Verbinden");
     row("acConnect", "toolTip", "Mit dem gewählten USB-Port verbinden");
     row("acDisconnect", "text", "Trennen");
@@ -60,14 +56,8 @@ class TestFcdemoLanguage : public QObject {
     row("TForm1", "windowTitle", "K75 Demo  V0.5 2025-03-11");
   }
   void germanTexts() {
-    QFETCH(QString, object);
-    QFETCH(QByteArray, property);
-    QFETCH(QString, expected);
     OpenUnder(QLocale(QLocale::German, QLocale::Germany), 2);
-    QObject* target =
-        object == QLatin1String("TForm1") ? form.get() : form->findChild<QObject*>(object);
-    QVERIFY2(target != nullptr, qPrintable(object));
-    QCOMPARE(target->property(property.constData()).toString(), expected);
+    ComparePropertyText(*form);
   }
 
   void germanTabGridAndShared() {

@@ -66,6 +66,7 @@ void FcdemoSimTest::recordingHoldsEveryCountedFrame() {
   QTRY_VERIFY(form.link().MsgsReceived >= 100);
   under_->Child<QAction>("acDisconnect")->trigger();
 
+  QTRY_COMPARE(under_->Status(2), path + QStringLiteral(" saved"));
   QFile file(path);
   QVERIFY(file.open(QIODevice::ReadOnly));
   const QList<QByteArray> lines = file.readAll().split('\n');

@@ -30,6 +30,7 @@
 #include "form_under_test.h"
 #include "frame_decoder.h"
 #include "frame_encoder.h"
+#include "property_texts.h"
 #include "pty_pair.h"
 #include "tool_settings.h"
 
@@ -178,11 +179,9 @@ void FcdemoWindowTest::firstStart_showsDesignValues() {
 }
 
 void FcdemoWindowTest::firstStart_texts_data() {
-  QTest::addColumn<QString>("object");
-  QTest::addColumn<QString>("property");
-  QTest::addColumn<QString>("text");
+  AddPropertyTextColumns();
   const auto row = [](const char* object, const char* property, const char* text) {
-    QTest::addRow("%s.%s", object, property) << object << property << QString::fromUtf8(text);
+    AddPropertyTextRow(object, property, QString::fromUtf8(text));
   };
   row("btnConnect", "text", "Connect");
   row("btnConnect", "toolTip", "Connect to selected USB port");
@@ -237,13 +236,8 @@ void FcdemoWindowTest::resize_keepsPanelAndStretchesPageAndCharts() {
 }
 
 void FcdemoWindowTest::firstStart_texts() {
-  QFETCH(QString, object);
-  QFETCH(QString, property);
-  QFETCH(QString, text);
   Open();
-  QObject* target = form()->findChild<QObject*>(object);
-  QVERIFY2(target, qPrintable(object));
-  QCOMPARE(target->property(property.toLatin1()).toString(), text);
+  ComparePropertyText(*form());
   QCOMPARE(Child<QTabWidget>("pcMain")->tabText(0), QStringLiteral("Demo: Control a M16/K75"));
 }
 
@@ -496,6 +490,9 @@ void FcdemoWindowTest::csv_offeredOnlyWithRecordedRows() {
   QTRY_COMPARE(form()->link().MsgsReceived, frames);
   Child<QAction>("acDisconnect")->trigger();
 
+  // The offer is shown from the event loop.
+  if (offered) QTRY_COMPARE(saveDialog()->asked.size(), 1);
+  QTest::qWait(50);
   QCOMPARE(saveDialog()->asked.size(), offered ? 1 : 0);
   if (!offered) {
     QCOMPARE(Status(2), QStringLiteral("Disconnected"));
@@ -507,7 +504,7 @@ void FcdemoWindowTest::csv_offeredOnlyWithRecordedRows() {
               .match(asked.fileName)
               .hasMatch());
   QCOMPARE(asked.filterIndex, 1);
-  QCOMPARE(Status(2), path + QStringLiteral(" saved"));
+  QTRY_COMPARE(Status(2), path + QStringLiteral(" saved"));
   QCOMPARE(form()->saveDialogState().fileName, path);
 
   QFile file(path);
@@ -537,6 +534,7 @@ void FcdemoWindowTest::csv_failedWrite_offersDialogAgain() {
   QTRY_COMPARE(form()->link().MsgsReceived, 1);
   Child<QAction>("acDisconnect")->trigger();
 
+  QTRY_COMPARE(Status(2), good + QStringLiteral(" saved"));
   QCOMPARE(saveDialog()->asked.size(), 2);
   QCOMPARE(saveDialog()->errors.size(), 1);
   QVERIFY2(saveDialog()->errors.first().contains(bad), qPrintable(saveDialog()->errors.first()));
@@ -661,6 +659,8 @@ void FcdemoWindowTest::close_whileConnected_offersRecordingThenStores() {
   form()->close();
 
   QVERIFY(!form()->link().PortConnected);
+  // The window closes once the recording is written.
+  QTRY_VERIFY(!form()->isVisible());
   QVERIFY(QFile::exists(path));
   // The file chosen while closing is what the next start proposes.
   const std::unique_ptr<QSettings> stored = OpenToolSettings(QStringLiteral("fcdemo"));

@@ -113,6 +113,7 @@ void TestGimcalFaults::faultsInTheStream() {
   QVERIFY2(probe.longestMs() < kAnswerWithinMs, qPrintable(QString::number(probe.longestMs())));
 
   Child<QAction>("acDisconnect")->trigger();
+  QTRY_COMPARE(Status(), path + QStringLiteral(" saved"));
   QCOMPARE(RecordedRows(path), static_cast<qsizetype>(form_->link().MsgsReceived));
 }
 
@@ -128,7 +129,7 @@ void TestGimcalFaults::unplug_showsTheErrorAndOffersTheRecording() {
   QTRY_VERIFY_WITH_TIMEOUT(!form_->link().PortConnected, 4000);
   QTRY_COMPARE(dialog_->asked.size(), 1);
   QVERIFY2(statusWhenOffered.startsWith(QStringLiteral("Error: ")), qPrintable(statusWhenOffered));
-  QCOMPARE(Status(), path + QStringLiteral(" saved"));
+  QTRY_COMPARE(Status(), path + QStringLiteral(" saved"));
   QVERIFY(form_->link().MsgsReceived > 0);
   QCOMPARE(RecordedRows(path), static_cast<qsizetype>(form_->link().MsgsReceived));
   QVERIFY2(probe.longestMs() < kAnswerWithinMs, qPrintable(QString::number(probe.longestMs())));

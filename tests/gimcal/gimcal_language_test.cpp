@@ -8,6 +8,7 @@
 #include "gimcal_main.h"
 #include "gimcal_texts.h"
 #include "language_test_main.h"
+#include "property_texts.h"
 #include "tool_translations.h"
 
 class TestGimcalLanguage : public QObject {
@@ -27,13 +28,8 @@ class TestGimcalLanguage : public QObject {
   }
 
   void germanTexts_data() {
-    QTest::addColumn<QString>("object");
-    QTest::addColumn<QByteArray>("property");
-    QTest::addColumn<QString>("expected");
-    auto row = [](const char* object, const char* property, const QString& expected) {
-      QTest::addRow("%s.%s", object, property)
-          << QString::fromLatin1(object) << QByteArray(property) << expected;
-    };
+    AddPropertyTextColumns();
+    const auto row = AddPropertyTextRow;
     row("acConnect", "text", "Verbinden");
     row("btnDisconnect", "toolTip", "UART vom USB-Port trennen");
     row("cbRecord", "text", "CSV aufzeichnen");
@@ -53,14 +49,8 @@ class TestGimcalLanguage : public QObject {
     row("btnMotorTest", "text", "Motor test");
   }
   void germanTexts() {
-    QFETCH(QString, object);
-    QFETCH(QByteArray, property);
-    QFETCH(QString, expected);
     OpenUnder(QLocale(QLocale::German, QLocale::Germany), 2);
-    QObject* target =
-        object == QLatin1String("TForm1") ? form.get() : form->findChild<QObject*>(object);
-    QVERIFY2(target != nullptr, qPrintable(object));
-    QCOMPARE(target->property(property.constData()).toString(), expected);
+    ComparePropertyText(*form);
   }
 
   void germanTab() {

@@ -22,6 +22,7 @@
 #include "frame_decoder.h"
 #include "gimcal_main.h"
 #include "gimcal_test_frames.h"
+#include "property_texts.h"
 #include "pty_pair.h"
 #include "scripted_save_dialog.h"
 #include "text_log.h"
@@ -184,13 +185,8 @@ bool TestGimcalWindow::ConnectToPty() {
 // ---- What the window shows at start ----
 
 void TestGimcalWindow::startTexts_data() {
-  QTest::addColumn<QString>("object");
-  QTest::addColumn<QByteArray>("property");
-  QTest::addColumn<QString>("expected");
-  auto row = [](const char* object, const char* property, const QString& expected) {
-    QTest::addRow("%s.%s", object, property)
-        << QString::fromLatin1(object) << QByteArray(property) << expected;
-  };
+  AddPropertyTextColumns();
+  const auto row = AddPropertyTextRow;
   row("TForm1", "windowTitle", "K75 Gimbal calibration  V1.0 2025-03-11");
   row("btnClose", "toolTip", "Disconnect and quit");
   row("btnClose", "text", "Close");
@@ -240,14 +236,8 @@ void TestGimcalWindow::startTexts_data() {
 }
 
 void TestGimcalWindow::startTexts() {
-  QFETCH(QString, object);
-  QFETCH(QByteArray, property);
-  QFETCH(QString, expected);
   Make();
-  QObject* target =
-      object == QLatin1String("TForm1") ? form.get() : form->findChild<QObject*>(object);
-  QVERIFY2(target != nullptr, qPrintable(object));
-  QCOMPARE(target->property(property.constData()).toString(), expected);
+  ComparePropertyText(*form);
 }
 
 void TestGimcalWindow::powerGridHeadings() {
@@ -645,6 +635,7 @@ void TestGimcalWindow::saveAndDeleteText() {
   const QString path = files.filePath(QStringLiteral("log.txt"));
   dialog->answers = {path};
   Child<QAction>("acSaveText")->trigger();
+  QTRY_COMPARE(FileText(path), QStringLiteral("first\n\nthird\nfourth\n"));
   QCOMPARE(dialog->asked.size(), 1);
   const SaveDialogState& asked = dialog->asked.first();
   QCOMPARE(asked.title, QStringLiteral("Save text messages..."));
@@ -659,7 +650,7 @@ void TestGimcalWindow::saveAndDeleteText() {
   QCOMPARE(LogLines(), QStringList());
   dialog->answers = {path};
   Child<QAction>("acSaveText")->trigger();
-  QCOMPARE(FileText(path), QString());
+  QTRY_COMPARE(FileText(path), QString());
 }
 
 void TestGimcalWindow::failedTextSaveOffersAgain() {
@@ -668,6 +659,7 @@ void TestGimcalWindow::failedTextSaveOffersAgain() {
   const QString good = files.filePath(QStringLiteral("second.txt"));
   dialog->answers = {files.filePath(QStringLiteral("missing/dir/first.txt")), good};
   Child<QAction>("acSaveText")->trigger();
+  QTRY_COMPARE(FileText(good), QStringLiteral("keep me\n"));
   QCOMPARE(dialog->asked.size(), 2);
   QCOMPARE(dialog->errors.size(), 1);
   QVERIFY2(dialog->errors.first().contains(QLatin1String("missing/dir/first.txt")),
@@ -694,19 +686,20 @@ void TestGimcalWindow::longLogShowsItsEndAndSavesWhole() {
   const QString path = files.filePath(QStringLiteral("long.txt"));
   dialog->answers = {path};
   Child<QAction>("acSaveText")->trigger();
-  QCOMPARE(FileText(path), expected);
+  QTRY_COMPARE(FileText(path), expected);
 
   Child<QAction>("acDeleteText")->trigger();
   log->AppendLine(QStringLiteral("after"));
   dialog->answers = {path};
   Child<QAction>("acSaveText")->trigger();
-  QCOMPARE(FileText(path), QStringLiteral("after\n"));
+  QTRY_COMPARE(FileText(path), QStringLiteral("after\n"));
 }
 
 void TestGimcalWindow::csvRecordingThroughDialog() {
   Make();
   dialog->answers = {std::nullopt};
   Child<QAction>("acSaveText")->trigger();  // cancelled; the title stays with the dialog
+  QTRY_COMPARE(dialog->asked.size(), 1);
 
   Child<QCheckBox>("cbRecord")->setChecked(true);
   QVERIFY(ConnectToPty());
@@ -717,6 +710,7 @@ void TestGimcalWindow::csvRecordingThroughDialog() {
   dialog->answers = {files.filePath(QStringLiteral("missing/rec.csv")), path};
   Child<QAction>("acDisconnect")->trigger();
 
+  QTRY_COMPARE(Panel(2), QFileInfo(path).absoluteFilePath() + QStringLiteral(" saved"));
   QCOMPARE(dialog->asked.size(), 3);
   const SaveDialogState& asked = dialog->asked.at(1);
   QCOMPARE(asked.title, QStringLiteral("Save text messages..."));

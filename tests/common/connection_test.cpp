@@ -1,21 +1,26 @@
-// The connect flow both windows share, driven through a real pseudo-terminal.
-#include "link_session.h"
+// The connection both windows share, driven through a real pseudo-terminal
+// without any window: requests go in, states, status and offers come out.
+#include "connection.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLabel>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <filesystem>
+#include <future>
 
+#include "device_watcher.h"
+#include "file_size_limit.h"
 #include "frame_bytes.h"
 #include "frame_encoder.h"
 #include "mav_messages.h"
 #include "port_status.h"
 #include "pty_pair.h"
+#include "recording_offers.h"
+#include "scratch_dir.h"
 #include "scripted_save_dialog.h"
 
 namespace {
@@ -45,50 +50,87 @@ auto HeartbeatBuilder() {
   return [](TMavMessage& msg, uint8_t seq) { msg = BuiltHeartbeat(seq); };
 }
 
-// The connection widgets a window lends the session, and the hooks it answers.
-class FakeWindow : public SessionHooks {
+// What a window does with a connection, without widgets: it keeps what the
+// connection reports and offers each ended recording through a queue, the
+// way ToolWindow does.
+class FakeWindow : public QObject {
  public:
-  FakeWindow() {
-    port.setEditable(true);
-    speed.setEditable(true);
-    speed.setEditText(QStringLiteral("500000"));
-    record.setChecked(true);
-  }
+  FakeWindow() : offers(nullptr, dialog, dialogState) {}
 
-  SessionConfig Config() {
-    SessionConfig config;
-    config.controls = {&port, &speed, &record, {&panels[0], &panels[1], &panels[2]}};
+  ConnectionConfig Config() {
+    ConnectionConfig config;
     config.texts = {QStringLiteral("Connected"), QStringLiteral("Disconnected"),
                     QStringLiteral(" saved"), QStringLiteral("Time")};
     config.csvLastIndex = 3;
-    config.saveDialog = &dialog;
-    config.saveDialogState = &dialogState;
     config.spoolTool = "sessiontest";
     config.spoolFolder = spoolFolder.toStdString();
     return config;
   }
-  QString status() const { return panels[2].text(); }
-  QString sent() const { return panels[0].text(); }
-  QString received() const { return panels[1].text(); }
+  std::unique_ptr<CountingConnection<int32_t>> Make() {
+    auto made = std::make_unique<CountingConnection<int32_t>>(
+        Config(), [this](const TMavMessage& msg) { handled.push_back(msg.MsgId); });
+    Watch(*made);
+    return made;
+  }
+  void Watch(Connection& connection) {
+    QObject::connect(&connection, &Connection::statusTextChanged, this,
+                     [this](const QString& text) { status_ = text; });
+    QObject::connect(&connection, &Connection::stateChanged, this,
+                     [this](ConnectionState state) { states.push_back(state); });
+    QObject::connect(&connection, &Connection::connectStarting, this, [this] { ++prepared; });
+    QObject::connect(&connection, &Connection::connectionStarted, this, [this] {
+      ++connectionsStarted;
+      timersRunning = 1;
+    });
+    QObject::connect(&connection, &Connection::sendingStopped, this, [this] { timersRunning = 0; });
+    QObject::connect(&connection, &Connection::connectionEnded, this, [this, &connection] {
+      sent_ = connection.SentText();
+      received_ = connection.ReceivedText();
+    });
+    QObject::connect(&connection, &Connection::recordingEnded, this,
+                     [this, &connection](const std::shared_ptr<Recording>& recording) {
+                       Offer offer = RecordingOffer(
+                           recording, QDateTime::currentDateTime(),
+                           [&connection](const QString& path) {
+                             connection.SetStatusText(path + QStringLiteral(" saved"));
+                           });
+                       if (writeGate.valid()) {
+                         // A long write: it goes on only when the test opens the gate.
+                         offer.write = [write = offer.write, gate = writeGate](
+                                           const std::string& path, const SaveProgress& progress) {
+                           gate.wait();
+                           return write(path, progress);
+                         };
+                       }
+                       offers.Add(std::move(offer));
+                     });
+    QObject::connect(&offers, &OfferQueue::busyChanged, &connection, &Connection::SetReconnectHeld);
+  }
+  ConnectionRequest Request() const { return {port, speed, record, reconnect}; }
+  QString status() const { return status_; }
+  QString sent() const { return sent_; }
+  QString received() const { return received_; }
 
-  void PrepareForConnect() override { ++prepared; }
-  void ConnectionStarting() override { ++connectionsStarted; }
-  void StartTimers() override { timersRunning = 1; }
-  void StopTimers() override { timersRunning = 0; }
-  void HandleFrame(const TMavMessage& msg) override { handled.push_back(msg.MsgId); }
-
-  QComboBox port;
-  QComboBox speed;
-  QCheckBox record;
-  std::array<QLabel, 3> panels;
+  QString port;
+  QString speed = QStringLiteral("500000");
+  bool record = true;
+  bool reconnect = false;
   int timersRunning = 0;
   int prepared = 0;
   int connectionsStarted = 0;
   std::vector<uint32_t> handled;
+  std::vector<ConnectionState> states;
+  std::shared_future<void> writeGate;
   ScriptedSaveDialog dialog;
   SaveDialogState dialogState;
+  OfferQueue offers;
   QTemporaryDir spoolDir;
   QString spoolFolder = spoolDir.path();
+
+ private:
+  QString status_;
+  QString sent_;
+  QString received_;
 };
 
 QStringList SpoolFiles(const QString& folder) {
@@ -131,7 +173,7 @@ QStringList ReadLines(const QString& path) {
 
 }  // namespace
 
-class LinkSessionTest : public QObject {
+class ConnectionTest : public QObject {
   Q_OBJECT
 
  private slots:
@@ -139,18 +181,19 @@ class LinkSessionTest : public QObject {
     pty_ = std::make_unique<PtyPair>();
     QVERIFY(pty_->ok());
     host_ = std::make_unique<FakeWindow>();
-    host_->port.setEditText(QString::fromStdString(pty_->slavePath()));
-    session_ = std::make_unique<LinkSession<int32_t>>(*host_, host_->Config());
+    host_->port = QString::fromStdString(pty_->slavePath());
+    session_ = host_->Make();
   }
   void cleanup() {
     session_.reset();
+    second_.reset();
     host_.reset();
     pty_.reset();
   }
 
   void missingDeviceReportsTheCauseAndOpensNothing() {
-    host_->port.setEditText(QStringLiteral("/dev/does-not-exist-k75"));
-    session_->Connect();
+    host_->port = QStringLiteral("/dev/does-not-exist-k75");
+    Connect();
     QCOMPARE(host_->status(), QStringLiteral("Error: No such file or directory"));
     QCOMPARE(host_->sent(), QStringLiteral("0"));
     QCOMPARE(host_->received(), QStringLiteral("0"));
@@ -181,6 +224,47 @@ class LinkSessionTest : public QObject {
     QCOMPARE(PortStatusText({attempted, error, description.toStdString()}), text);
   }
 
+  // The open path as the connection takes it: the device first, the line's
+  // speed after the settle time; each failing step leaves no port behind.
+  void openPathHalves_data() {
+    QTest::addColumn<bool>("device");
+    QTest::addColumn<QString>("speed");
+    QTest::addColumn<QString>("opened");
+    QTest::addColumn<QString>("configured");
+    QTest::addColumn<bool>("connected");
+    QTest::newRow("both halves work") << true << "500000"
+                                      << "Status: OK"
+                                      << "Status: OK" << true;
+    QTest::newRow("no such device") << false << "500000"
+                                    << "Error: No such file or directory"
+                                    << "" << false;
+    QTest::newRow("speed refused") << true << "12345"
+                                   << "Status: OK"
+                                   << "Error: Invalid argument" << false;
+  }
+  void openPathHalves() {
+    QFETCH(bool, device);
+    QFETCH(QString, speed);
+    QFETCH(QString, opened);
+    QFETCH(QString, configured);
+    QFETCH(bool, connected);
+    std::unique_ptr<TSerialPort> port;
+    bool portConnected = false;
+    const std::string path = device ? pty_->slavePath() : std::string("/dev/does-not-exist-k75");
+    QCOMPARE(PortStatusText(OpenSerialDevice(port, portConnected, path)), opened);
+    QCOMPARE(port != nullptr, device);
+    QCOMPARE(portConnected, device);
+    // What the settle timer waits for is done by the caller; nothing sleeps here.
+    QCOMPARE(PortStatusText(ConfigureSerialPort(port, portConnected, speed.toStdString())),
+             configured);
+    QCOMPARE(portConnected, connected);
+    QCOMPARE(port != nullptr, connected);
+    // Opening again while open is not tried at all.
+    if (connected) QVERIFY(!OpenSerialDevice(port, portConnected, path).attempted);
+    CloseSerialPort(port, portConnected);
+    QVERIFY(!port);
+  }
+
   void framesAreHandledRecordedCountedThenOfferedOnDisconnect() {
     QVERIFY(ConnectAndSettle());
     QCOMPARE(host_->status(), QStringLiteral("Status: OK  -  Connected"));
@@ -204,9 +288,9 @@ class LinkSessionTest : public QObject {
     QVERIFY(!session_->link().PortConnected);
     QCOMPARE(host_->timersRunning, 0);
     QCOMPARE(host_->received(), QStringLiteral("R: 3"));
-    QCOMPARE(host_->dialog.asked.size(), 1);
+    QTRY_COMPARE(host_->dialog.asked.size(), 1);
     QVERIFY(host_->dialog.asked.first().fileName.startsWith(QStringLiteral("FDmessages_")));
-    QCOMPARE(host_->status(), target + QStringLiteral(" saved"));
+    QTRY_COMPARE(host_->status(), target + QStringLiteral(" saved"));
     const QStringList lines = ReadLines(target);
     QCOMPARE(lines.size(), 4);
     QCOMPARE(lines.at(0), QStringLiteral("Time;00;01;02;03"));
@@ -235,7 +319,7 @@ class LinkSessionTest : public QObject {
     QTRY_VERIFY(!session_->Receiving());
     QCOMPARE(host_->status(), QStringLiteral("Error: I/O error"));
     QCOMPARE(host_->timersRunning, 0);
-    QCOMPARE(host_->dialog.asked.size(), 1);
+    QTRY_COMPARE(host_->dialog.asked.size(), 1);
   }
 
   void aFailedWriteShowsTheReasonAndAsksAgain() {
@@ -246,10 +330,10 @@ class LinkSessionTest : public QObject {
     const QString good = dir.filePath(QStringLiteral("second.csv"));
     host_->dialog.answers << dir.filePath(QStringLiteral("missing/first.csv")) << good;
     session_->Disconnect();
+    QTRY_COMPARE(host_->status(), good + QStringLiteral(" saved"));
     QCOMPARE(host_->dialog.errors.size(), 1);
     QVERIFY(host_->dialog.errors.first().contains(QStringLiteral("No such file or directory")));
     QCOMPARE(ReadLines(good).size(), 2);
-    QCOMPARE(host_->status(), good + QStringLiteral(" saved"));
   }
 
   void noPromptWithoutRowsOrWithRecordingOff() {
@@ -261,8 +345,9 @@ class LinkSessionTest : public QObject {
     QVERIFY(ConnectAndSettle());
     QVERIFY(pty_->Write(Frame(0, {1})));
     QTRY_COMPARE(host_->handled.size(), size_t{1});
-    host_->record.setChecked(false);
+    session_->SetRecord(false);
     session_->Disconnect();
+    QTest::qWait(50);  // an offer would be asked from the event loop
     QVERIFY(host_->dialog.asked.isEmpty());
   }
 
@@ -271,7 +356,7 @@ class LinkSessionTest : public QObject {
   // that were sent, stamped in order from the connection's start.
   void framesAreSpooledAndTheTlogEntrySavesTheSpool() {
     const uint64_t before = static_cast<uint64_t>(QDateTime::currentMSecsSinceEpoch()) * 1000;
-    session_->Connect();
+    Connect();
     const std::vector<std::vector<uint8_t>> sent = {Frame(0, {1, 2, 3}), Frame(265, {4, 5}),
                                                     Frame(3, {})};
     for (const auto& frame : sent) QVERIFY(pty_->Write(frame));
@@ -293,20 +378,20 @@ class LinkSessionTest : public QObject {
     const QString target = dir.filePath(QStringLiteral("rec.tlog"));
     host_->dialog.answers << target;
     session_->Disconnect();
-    QCOMPARE(host_->status(), target + QStringLiteral(" saved"));
+    QTRY_COMPARE(host_->status(), target + QStringLiteral(" saved"));
     QCOMPARE(ReadAll(target), onDisk);
-    QVERIFY(SpoolFiles(host_->spoolFolder).isEmpty());
+    QTRY_VERIFY(SpoolFiles(host_->spoolFolder).isEmpty());
   }
 
   void aDeclinedRecordingLeavesNoSpool() {
-    session_->Connect();
+    Connect();
     QVERIFY(pty_->Write(Frame(0, {1})));
     QTRY_COMPARE(host_->handled.size(), size_t{1});
     QCOMPARE(SpoolFiles(host_->spoolFolder).size(), 1);
     host_->dialog.answers << std::nullopt;
     session_->Disconnect();
-    QCOMPARE(host_->dialog.asked.size(), 1);
-    QVERIFY(SpoolFiles(host_->spoolFolder).isEmpty());
+    QTRY_COMPARE(host_->dialog.asked.size(), 1);
+    QTRY_VERIFY(SpoolFiles(host_->spoolFolder).isEmpty());
   }
 
   // A folder that cannot be made (a path under a regular file fails for root
@@ -314,8 +399,8 @@ class LinkSessionTest : public QObject {
   void withoutASpoolTheRecordingIsHeldInMemory() {
     session_.reset();
     host_->spoolFolder = QStringLiteral("/dev/null/k75");
-    session_ = std::make_unique<LinkSession<int32_t>>(*host_, host_->Config());
-    session_->Connect();
+    session_ = host_->Make();
+    Connect();
     QVERIFY(pty_->Write(Frame(0, {1})));
     QVERIFY(pty_->Write(Frame(0, {2})));
     QTRY_COMPARE(host_->handled.size(), size_t{2});
@@ -325,6 +410,7 @@ class LinkSessionTest : public QObject {
     const QString target = dir.filePath(QStringLiteral("rec.csv"));
     host_->dialog.answers << target;
     session_->Disconnect();
+    QTRY_VERIFY(QFile::exists(target));
     const QStringList lines = ReadLines(target);
     QCOMPARE(lines.size(), 3);
     QVERIFY(lines.at(1).contains(QStringLiteral(";FD;01;00;00;00;07;9A;00;00;00;01;")));
@@ -357,8 +443,10 @@ class LinkSessionTest : public QObject {
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("recovered.csv"));
     host_->dialog.answers << target;
-    session_->OfferUnsavedRecordings();
-    QCOMPARE(host_->dialog.asked.size(), 1);
+    OfferUnsaved();
+    OfferUnsaved();  // again before the first offer is done: nothing twice
+    QTRY_COMPARE(host_->dialog.asked.size(), 1);
+    QTRY_VERIFY(QFile::exists(target));
     QVERIFY(host_->dialog.asked.first().title.startsWith(
         QStringLiteral("Save unsaved recording from ")));
     QCOMPARE(host_->dialog.asked.first().filterIndex, 1);
@@ -367,8 +455,10 @@ class LinkSessionTest : public QObject {
     QCOMPARE(lines.at(0), QStringLiteral("Time;00;01;02;03"));
     QVERIFY(lines.at(1).startsWith(QStringLiteral("0.250;FD;01;")));
     QVERIFY(lines.at(2).startsWith(QStringLiteral("1.500;FD;02;")));
-    QCOMPARE(SpoolFiles(folder).size(), 1);  // the other tool's
-    session_->OfferUnsavedRecordings();
+    QTRY_COMPARE(SpoolFiles(folder).size(), 1);   // the other tool's
+    QVERIFY(host_->dialogState.title.isEmpty());  // the title was the offer's own
+    OfferUnsaved();
+    QTest::qWait(50);
     QCOMPARE(host_->dialog.asked.size(), 1);
   }
 
@@ -396,7 +486,7 @@ class LinkSessionTest : public QObject {
   void nothingIsSentOrReadWhileThePortSettles() {
     QElapsedTimer clock;
     clock.start();
-    session_->Connect();
+    Connect();
     QVERIFY(clock.elapsed() < 100);
     QVERIFY(session_->Settling());
     QVERIFY(session_->link().PortConnected);
@@ -404,7 +494,7 @@ class LinkSessionTest : public QObject {
     QCOMPARE(host_->timersRunning, 0);
     QVERIFY(!session_->Receiving());
     QVERIFY(!session_->SendBuilt(HeartbeatBuilder()));
-    session_->Connect();  // pressed again meanwhile: the same connection goes on
+    Connect();  // pressed again meanwhile: the same connection goes on
     QTRY_VERIFY(!session_->Settling());
     QVERIFY(clock.elapsed() >= 190);
     QCOMPARE(host_->status(), QStringLiteral("Status: OK  -  Connected"));
@@ -417,8 +507,8 @@ class LinkSessionTest : public QObject {
   }
 
   void aSpeedTheLineRefusesEndsTheAttemptAfterTheSettleTime() {
-    host_->speed.setEditText(QStringLiteral("12345"));
-    session_->Connect();
+    host_->speed = QStringLiteral("12345");
+    Connect();
     QVERIFY(session_->link().PortConnected);
     QTRY_VERIFY(!session_->Settling());
     QCOMPARE(host_->status(), QStringLiteral("Error: Invalid argument"));
@@ -426,6 +516,7 @@ class LinkSessionTest : public QObject {
     QVERIFY(!session_->Receiving());
     QCOMPARE(host_->timersRunning, 0);
     session_->Disconnect();
+    QTest::qWait(50);  // an offer would be asked from the event loop
     QVERIFY(host_->dialog.asked.isEmpty());
   }
 
@@ -436,7 +527,7 @@ class LinkSessionTest : public QObject {
   }
   void leavingWhileThePortSettles() {
     QFETCH(bool, closeWindow);
-    session_->Connect();
+    Connect();
     QVERIFY(session_->Settling());
     if (closeWindow) {
       session_->CloseForExit();
@@ -525,7 +616,7 @@ class LinkSessionTest : public QObject {
     QVERIFY(ConnectAndSettle());
     QVERIFY(pty_->Write(Frame(0, {1})));
     QTRY_COMPARE(host_->handled.size(), size_t{1});
-    session_->Connect();
+    Connect();
     QCOMPARE(host_->status(), QStringLiteral("  -  Connected"));
     QCOMPARE(session_->link().MsgsReceived, 0);
     QVERIFY(pty_->Write(Frame(0, {2})));
@@ -537,21 +628,164 @@ class LinkSessionTest : public QObject {
     const QString outer = dir.filePath(QStringLiteral("outer.csv"));
     host_->dialog.answers << inner << outer;
     session_->Disconnect();
+    QTRY_COMPARE(ReadLines(outer).size(), 2);
     QCOMPARE(ReadLines(inner).size(), 3);
-    QCOMPARE(ReadLines(outer).size(), 2);
+  }
+
+  // The states a window renders, in the order they come.
+  void statesFollowTheConnection() {
+    using S = ConnectionState;
+    QCOMPARE(session_->state(), S::kClosed);
+    QVERIFY(ConnectAndSettle());
+    QCOMPARE(host_->states, (std::vector<S>{S::kOpening, S::kSettling, S::kConnected}));
+    session_->PauseSending();
+    QCOMPARE(session_->state(), S::kPausedSending);
+    QVERIFY(session_->Receiving());
+    Connect();  // resumes on the open port
+    QCOMPARE(session_->state(), S::kConnected);
+    session_->Disconnect();
+    QCOMPARE(session_->state(), S::kClosed);
+
+    host_->states.clear();
+    QVERIFY(ConnectAndSettle());
+    pty_->CloseMaster();
+    QTRY_COMPARE(session_->state(), S::kLost);
+    QCOMPARE(host_->states, (std::vector<S>{S::kOpening, S::kSettling, S::kConnected, S::kLost}));
+  }
+
+  // Connect pressed while the last recording is still being written: the
+  // write goes on, the new connection records from its first frame, and both
+  // files are whole.
+  void connectDuringALongWriteStartsANewRecording() {
+    std::promise<void> open;
+    host_->writeGate = open.get_future().share();
+    QTemporaryDir dir;
+    const QString first = dir.filePath(QStringLiteral("first.csv"));
+    const QString second = dir.filePath(QStringLiteral("second.csv"));
+    host_->dialog.answers << first << second;
+    QVERIFY(ConnectAndSettle());
+    for (uint8_t i = 0; i < 5; ++i) QVERIFY(pty_->Write(Frame(0, {i})));
+    QTRY_COMPARE(host_->handled.size(), size_t{5});
+    session_->Disconnect();
+    QTRY_VERIFY(host_->offers.Writing());
+
+    QVERIFY(ConnectAndSettle());
+    for (uint8_t i = 0; i < 3; ++i) QVERIFY(pty_->Write(Frame(0, {i})));
+    QTRY_COMPARE(host_->handled.size(), size_t{8});
+    QVERIFY(session_->recording() != nullptr);
+    QCOMPARE(session_->recording()->rows(), uint64_t{3});
+    QVERIFY(host_->offers.Writing());  // the first file is still being written
+    open.set_value();
+    QTRY_COMPARE(ReadLines(first).size(), 6);
+    session_->Disconnect();
+    QTRY_COMPARE(ReadLines(second).size(), 4);
+    QCOMPARE(host_->dialog.asked.size(), 2);
+  }
+
+  // The spool's disk fills up: the status gives the system's reason (kept
+  // after the spool went), and the CSV has every frame.
+  void aFullSpoolDiskKeepsEveryFrameAndSaysWhy() {
+    QVERIFY(ConnectAndSettle());
+    const QString expected = QStringLiteral(
+        "Recording held in memory, not on disk: File too large. Save it before closing the "
+        "program.");
+    size_t frames = 0;
+    {
+      const FileSizeLimit full(8192);
+      for (int burst = 0; burst < 20; ++burst) {
+        std::vector<uint8_t> bytes;
+        for (int i = 0; i < 50; ++i) {
+          const std::vector<uint8_t> frame = Frame(0, {static_cast<uint8_t>(i), 1, 2, 3});
+          bytes.insert(bytes.end(), frame.begin(), frame.end());
+          ++frames;
+        }
+        QVERIFY(pty_->Write(bytes));
+        QTest::qWait(20);
+      }
+      QTRY_COMPARE(host_->handled.size(), frames);
+      QTRY_COMPARE(host_->status(), expected);
+    }
+    QVERIFY(session_->recording()->inMemory());
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("full.csv"));
+    host_->dialog.answers << target;
+    session_->Disconnect();
+    QTRY_COMPARE(ReadLines(target).size(), static_cast<qsizetype>(frames + 1));
+    QTRY_VERIFY(SpoolFiles(host_->spoolFolder).isEmpty());
+  }
+
+  // The device goes away and comes back under the same name: with reconnect
+  // on, the connection opens it again once its recording was offered, and
+  // says how it came; with reconnect off it stays closed.
+  void reconnect_data() {
+    QTest::addColumn<bool>("reconnect");
+    QTest::newRow("on") << true;
+    QTest::newRow("off") << false;
+  }
+  void reconnect() {
+    QFETCH(bool, reconnect);
+    ScratchDir dir;
+    QVERIFY(dir.ok());
+    std::filesystem::create_directory(dir.File("by-id"));
+    std::filesystem::create_directory(dir.File("sys"));
+    const std::string link = dir.File("ttyUSB0");
+    std::filesystem::create_symlink(pty_->slavePath(), link);
+    DeviceWatcher watcher({dir.path, dir.File("by-id"), dir.File("sys")}, 50);
+    session_->SetDeviceWatcher(&watcher);
+    const auto unwatch = qScopeGuard([this] { session_->SetDeviceWatcher(nullptr); });
+    host_->port = QString::fromStdString(link);
+    host_->reconnect = reconnect;
+    host_->dialog.answers << std::nullopt;
+    bool heldWhileOffered = false;
+    host_->dialog.whenAsked = [&] {
+      // The device is back while its recording is offered.
+      std::filesystem::create_symlink(second_->slavePath(), link);
+      QTest::qWait(300);
+      heldWhileOffered = !session_->PortConnected();
+    };
+    second_ = std::make_unique<PtyPair>();
+    QVERIFY(ConnectAndSettle());
+    QVERIFY(pty_->Write(Frame(0, {1})));
+    QTRY_COMPARE(host_->handled.size(), size_t{1});
+    pty_->CloseMaster();
+    std::filesystem::remove(link);
+    QTRY_COMPARE(session_->state(),
+                 reconnect ? ConnectionState::kReconnecting : ConnectionState::kLost);
+    QTRY_COMPARE(host_->dialog.asked.size(), 1);
+    if (!reconnect) {
+      QTest::qWait(500);
+      QVERIFY(!session_->PortConnected());
+      return;
+    }
+    QVERIFY(heldWhileOffered);
+    QTRY_COMPARE_WITH_TIMEOUT(session_->state(), ConnectionState::kConnected, 5000);
+    QCOMPARE(host_->status(), QStringLiteral("Status: OK  -  Connected  -  reconnected"));
+    QVERIFY(second_->Write(Frame(0, {2})));
+    QTRY_COMPARE(host_->handled.size(), size_t{2});
   }
 
  private:
   bool ConnectAndSettle() {
-    session_->Connect();
+    Connect();
     return QTest::qWaitFor([this] { return !session_->Settling(); }, 2000) &&
            session_->link().PortConnected;
   }
 
   std::unique_ptr<PtyPair> pty_;
   std::unique_ptr<FakeWindow> host_;
-  std::unique_ptr<LinkSession<int32_t>> session_;
+  void Connect() { session_->Connect(host_->Request()); }
+  void OfferUnsaved() {
+    for (Offer& offer : UnsavedRecordingOffers(host_->spoolFolder.toStdString(), "sessiontest", 3,
+                                               "Time", unsavedOffered_)) {
+      host_->offers.Add(std::move(offer));
+    }
+  }
+
+  std::unique_ptr<CountingConnection<int32_t>> session_;
+  std::unique_ptr<PtyPair> second_;  // the device that comes back
+  std::shared_ptr<std::set<std::string>> unsavedOffered_ =
+      std::make_shared<std::set<std::string>>();
 };
 
-QTEST_MAIN(LinkSessionTest)
-#include "link_session_test.moc"
+QTEST_MAIN(ConnectionTest)
+#include "connection_test.moc"

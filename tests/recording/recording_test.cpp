@@ -1,0 +1,159 @@
+// One connection's recording: the same CSV and .tlog whether every frame
+// reached the spool, the spool's disk filled up half way, or there never was
+// a spool; the reason of a failure kept after the spool is gone.
+#include "recording.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "csv_log.h"
+#include "scratch_dir.h"
+#include "spool_test_support.h"
+#include "tlog.h"
+
+namespace {
+
+constexpr uint64_t kStartMono = 5'000'000;
+const RecordingClock kClock = RecordingClock::Start(1'765'000'000'123'456, kStartMono);
+
+// What each of the three ways must give: the frames, every 7 ms.
+struct Fixture {
+  std::vector<TMavMessage> frames;
+  Fixture() {
+    for (int i = 0; i < 400; ++i) {
+      frames.push_back(MakeFrame(static_cast<uint32_t>(i % 3 == 0 ? 265 : 0), 20,
+                                 static_cast<uint8_t>(i), static_cast<uint8_t>(i)));
+    }
+  }
+  uint64_t At(size_t i) const { return kStartMono + i * 7000; }
+};
+
+std::string ExpectedCsv(const Fixture& f) {
+  CsvLines lines;
+  CsvHeader(lines, 10, "Time");
+  std::string all = lines.front() + "\n";
+  for (size_t i = 0; i < f.frames.size(); ++i) {
+    std::string row;
+    AppendCsvRow(row, f.frames[i].Bytes.data(), f.frames[i].Len + 12u, i * 7);
+    all += row + "\n";
+  }
+  return all;
+}
+
+std::string ExpectedTlog(const Fixture& f) {
+  std::string all;
+  for (size_t i = 0; i < f.frames.size(); ++i) {
+    uint8_t stamp[8];
+    PutTlogStamp(kClock.StampAt(f.At(i)), stamp);
+    all.append(reinterpret_cast<const char*>(stamp), 8);
+    all.append(reinterpret_cast<const char*>(f.frames[i].Bytes.data()), f.frames[i].Len + 12u);
+  }
+  return all;
+}
+
+enum class Spool { kWorks, kFillsUp, kNone };
+
+class RecordingWays : public ::testing::TestWithParam<Spool> {};
+
+TEST_P(RecordingWays, GiveTheSameFilesAndKeepTheReason) {
+  ScratchDir scratch;
+  ASSERT_TRUE(scratch.ok());
+  const std::string folder = GetParam() == Spool::kNone ? "/dev/null/k75" : scratch.File("spool");
+  const Fixture f;
+  Recording recording({folder, "rectest", 10, "Time"}, kClock);
+  size_t fellBackAt = SIZE_MAX;
+  {
+    // 6 kB of the 16 kB of records reach the file before the disk is "full".
+    std::unique_ptr<FileSizeLimit> full;
+    if (GetParam() == Spool::kFillsUp) full = std::make_unique<FileSizeLimit>(6000);
+    for (size_t i = 0; i < f.frames.size(); ++i) {
+      if (!recording.Append(f.frames[i], f.At(i)) && fellBackAt == SIZE_MAX) fellBackAt = i;
+    }
+    recording.Finish();
+  }
+  EXPECT_EQ(recording.rows(), f.frames.size());
+  switch (GetParam()) {
+    case Spool::kWorks:
+      EXPECT_EQ(fellBackAt, SIZE_MAX);
+      EXPECT_FALSE(recording.inMemory());
+      EXPECT_EQ(recording.memoryBytes(), 0u);
+      break;
+    case Spool::kFillsUp:
+      EXPECT_GT(fellBackAt, 0u);
+      EXPECT_LT(fellBackAt, f.frames.size());
+      EXPECT_TRUE(recording.inMemory());
+      EXPECT_EQ(recording.fallbackReason(), "File too large");
+      // Only what the disk did not take is held in memory.
+      EXPECT_LT(recording.memoryBytes(), ExpectedTlog(f).size() - 5000);
+      break;
+    case Spool::kNone:
+      EXPECT_EQ(fellBackAt, 0u);
+      EXPECT_EQ(recording.fallbackReason(), "Not a directory");
+      break;
+  }
+  ASSERT_TRUE(recording.Export(scratch.File("rec.csv")).ok);
+  EXPECT_EQ(Contents(scratch.File("rec.csv")), ExpectedCsv(f));
+  ASSERT_TRUE(recording.Export(scratch.File("rec.TLOG")).ok);
+  EXPECT_EQ(Contents(scratch.File("rec.TLOG")), ExpectedTlog(f));
+
+  const std::string spool = recording.spoolPath();
+  EXPECT_EQ(spool.empty(), GetParam() == Spool::kNone);
+  recording.Discard();
+  if (!spool.empty()) EXPECT_FALSE(std::filesystem::exists(spool));
+}
+
+INSTANTIATE_TEST_SUITE_P(Recording, RecordingWays,
+                         ::testing::Values(Spool::kWorks, Spool::kFillsUp, Spool::kNone),
+                         [](const auto& info) {
+                           switch (info.param) {
+                             case Spool::kWorks:
+                               return "SpoolWorks";
+                             case Spool::kFillsUp:
+                               return "SpoolDiskFillsUp";
+                             case Spool::kNone:
+                               return "NoSpool";
+                           }
+                           return "";
+                         });
+
+TEST(Recording, ExportCancelledByProgressLeavesNoFile) {
+  ScratchDir scratch;
+  const Fixture f;
+  Recording recording({scratch.File("spool"), "rectest", 10, "Time"}, kClock);
+  for (size_t i = 0; i < f.frames.size(); ++i) recording.Append(f.frames[i], f.At(i));
+  recording.Finish();
+  const SaveResult result =
+      recording.Export(scratch.File("rec.csv"), [](uint64_t, uint64_t) { return false; });
+  EXPECT_FALSE(result.ok);
+  EXPECT_EQ(result.error, kSaveCancelled);
+  EXPECT_FALSE(std::filesystem::exists(scratch.File("rec.csv")));
+  recording.Discard();
+}
+
+TEST(CsvExportOptions, OneFunctionForBothCallers) {
+  const CsvExportOptions options = MakeCsvExportOptions(50, "Zeit", 1234);
+  EXPECT_EQ(options.lastIndex, 50);
+  EXPECT_EQ(options.timeWord, "Zeit");
+  EXPECT_EQ(options.originStampUs, std::optional<uint64_t>(1234));
+}
+
+// The reader hands back the bytes of a record cut at the end, so a spool that
+// failed mid-record can be made whole with what its writer kept back.
+TEST(ReadTlog, HandsBackTheCutRecord) {
+  ScratchDir scratch;
+  const Fixture f;
+  const std::string whole = ExpectedTlog(f).substr(0, 2 * (8 + 32) + 17);
+  {
+    std::ofstream out(scratch.File("cut.tlog"), std::ios::binary);
+    out << whole;
+  }
+  const TlogReadEnd end =
+      ReadTlog(scratch.File("cut.tlog"), [](uint64_t, const uint8_t*, size_t) { return true; });
+  EXPECT_TRUE(end.ok);
+  EXPECT_EQ(end.records, 2u);
+  EXPECT_EQ(end.cutBytes, 17u);
+  EXPECT_EQ(std::string(end.cut.begin(), end.cut.end()), whole.substr(2 * 40));
+}
+
+}  // namespace
