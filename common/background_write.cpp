@@ -4,8 +4,7 @@
 
 #include "log_categories.h"
 
-BackgroundWrite::BackgroundWrite(const std::string& path, const FileWriteFn& write,
-                                 QObject* parent)
+BackgroundWrite::BackgroundWrite(const std::string& path, const FileWriteFn& write, QObject* parent)
     : QObject(parent) {
   qCInfo(lcRecording) << "write starts:" << QString::fromStdString(path);
   worker_ = std::thread([this, path, &write] {

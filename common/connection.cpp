@@ -53,6 +53,8 @@ Connection::~Connection() {
   // read them from here on.
   pump_.reset();
   source_.reset();
+  retiredPump_.reset();
+  retiredSource_.reset();
   writeNotifier_.reset();
 }
 
@@ -81,10 +83,10 @@ void Connection::Connect(const ConnectionRequest& request) {
       config_.spoolFolder.empty() ? DefaultSpoolFolder() : config_.spoolFolder;
   // The rows' times and the spool's stamps count from the same instant.
   const RecordingClock clock = RecordingClock::StartNow();
-  recordings_.push_back(std::make_shared<Recording>(
-      RecordingSetup{folder, config_.spoolTool, config_.csvLastIndex,
-                     config_.texts.csvTimeWord.toStdString()},
-      clock));
+  recordings_.push_back(
+      std::make_shared<Recording>(RecordingSetup{folder, config_.spoolTool, config_.csvLastIndex,
+                                                 config_.texts.csvTimeWord.toStdString()},
+                                  clock));
   ResetCounters();
   port().StartTicks = clock.startMonoUs / 1000;
   emit connectStarting();
@@ -130,7 +132,7 @@ void Connection::FinishOpening() {
 void Connection::FailOpening() {
   openAttempted_ = false;
   reconnecting_ = false;
-  qCWarning(lcSession) << "connecting failed:" << statusText_;
+  qCInfo(lcSession) << "connecting failed:" << statusText_;
   SetState(ConnectionState::kClosed);
   emit openingFinished(false);
 }
@@ -176,13 +178,13 @@ void Connection::OnFrame(const TMavMessage& msg) {
 void Connection::NoteFallBack(const Recording& recording) {
   // The reason is the recording's own copy: the spool it came from may go.
   const QString reason = QString::fromStdString(recording.fallbackReason());
-  qCWarning(lcRecording) << "recording held in memory:" << reason;
+  qCInfo(lcRecording) << "recording held in memory:" << reason;
   SetStatusText(Tr(common_text::infoRecordingInMemory).arg(reason));
 }
 
 void Connection::OnDeviceError(const std::string& text) {
   const std::string reason = text;  // the port that owns the text closes next
-  qCWarning(lcSerial) << "device failed:" << QString::fromStdString(reason);
+  qCInfo(lcSerial) << "device failed:" << QString::fromStdString(reason);
   StopSending();
   if (pump_) pump_->Stop();
   ClosePort();
@@ -235,11 +237,11 @@ void Connection::ClosePort() {
   // run inside the pump's own callback, so they are deleted afterwards.
   if (pump_) {
     pump_->Stop();
-    FramePump* pump = pump_.release();
-    SerialByteSource* source = source_.release();
-    QTimer::singleShot(0, this, [pump, source] {
-      delete pump;
-      delete source;
+    retiredPump_ = std::move(pump_);
+    retiredSource_ = std::move(source_);
+    QTimer::singleShot(0, this, [this] {
+      retiredPump_.reset();
+      retiredSource_.reset();
     });
   }
   CloseSerialPort(port().SerialPort, port().PortConnected);

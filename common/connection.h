@@ -206,6 +206,10 @@ class Connection : public QObject {
   QString statusText_;
   std::unique_ptr<SerialByteSource> source_;
   std::unique_ptr<FramePump> pump_;
+  // The last closed port's pump and source, deleted from the event loop: the
+  // close may run inside the pump's own callback.
+  std::unique_ptr<SerialByteSource> retiredSource_;
+  std::unique_ptr<FramePump> retiredPump_;
   std::vector<std::shared_ptr<Recording>> recordings_;  // innermost connect last
   QTimer flushTimer_;
   QTimer settleTimer_;
@@ -215,13 +219,13 @@ class Connection : public QObject {
   QString statusBeforeStall_;
   ConnectionState stateBeforeStall_ = ConnectionState::kConnected;
   bool stallShown_ = false;
-  QString lineSpeed_;            // as it was when the port was opened
+  QString lineSpeed_;           // as it was when the port was opened
   bool openAttempted_ = false;  // this Connect opened the port (not already open)
   QString connectedPort_;
   // Reconnecting.
   QPointer<DeviceReappearance> reappearance_;
   bool reconnectHeld_ = false;
-  QString reconnectPending_;  // came back while held
+  QString reconnectPending_;   // came back while held
   bool reconnecting_ = false;  // the running Connect was started by a reconnect
 };
 

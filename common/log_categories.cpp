@@ -1,6 +1,7 @@
 #include "log_categories.h"
 
-// Warnings only unless switched on: a user asking for help turns them on.
+// Silent unless switched on (everything logged is at most qCInfo): a user
+// asking for help turns them on with QT_LOGGING_RULES="k75.*=true".
 Q_LOGGING_CATEGORY(lcLink, "k75.link", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcSerial, "k75.serial", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcRecording, "k75.recording", QtWarningMsg)

@@ -61,8 +61,8 @@ void OfferQueue::Ask() {
   state_.initialDir = QFileInfo(target_).absolutePath();
   progressDone_ = 0;
   progressTotal_ = 0;
-  write_ = std::make_unique<BackgroundWrite>(QFile::encodeName(target_).toStdString(),
-                                             current_->write);
+  write_ =
+      std::make_unique<BackgroundWrite>(QFile::encodeName(target_).toStdString(), current_->write);
   connect(write_.get(), &BackgroundWrite::progressed, this, &OfferQueue::OnProgress);
   connect(write_.get(), &BackgroundWrite::finished, this, &OfferQueue::OnWritten);
   // The progress dialog appears only for a write that takes a while.
@@ -108,7 +108,7 @@ void OfferQueue::OnWritten(bool ok, const QString& error) {
   }
   // The progress dialog's Cancel goes back to the file dialog.
   if (error != QLatin1String(kSaveCancelled)) {
-    qCWarning(lcRecording) << "write failed:" << target_ << error;
+    qCInfo(lcRecording) << "write failed:" << target_ << error;
     seam_.ShowError(dialogParent_, Tr(common_text::titSaveFailed),
                     Tr(common_text::errCreateFile).arg(target_, error));
   }

@@ -35,8 +35,8 @@ std::vector<Offer> UnsavedRecordingOffers(const std::string& folder, const std::
     const QDateTime started = QDateTime::fromMSecsSinceEpoch(
         static_cast<qint64>(entry.name.startStampUs / 1000), QTimeZone::systemTimeZone());
     Offer offer;
-    offer.title = Tr(common_text::titUnsavedRecording)
-                      .arg(QLocale().toString(started, QLocale::ShortFormat));
+    offer.title =
+        Tr(common_text::titUnsavedRecording).arg(QLocale().toString(started, QLocale::ShortFormat));
     offer.restoreTitle = true;
     const std::string path = entry.path;
     if (entry.name.kind == SpoolKind::Telemetry) {

@@ -38,9 +38,7 @@ bool Recording::Append(const TMavMessage& msg, uint64_t nowUs) {
       spoolTried_ = true;
       spool_ = std::make_unique<TlogSpoolWriter>();
       const SaveResult created =
-          setup_.spoolFolder.empty()
-              ? SaveResult{false, "no folder for recordings"}
-              : spool_->Create(setup_.spoolFolder, setup_.tool, clock_.startStampUs);
+          spool_->Create(setup_.spoolFolder, setup_.tool, clock_.startStampUs);
       if (!created.ok) {
         spool_.reset();
         FallBack(created.error);
@@ -107,9 +105,8 @@ size_t ForEachRecord(const std::vector<uint8_t>& data, OnRecord&& onRecord) {
 SaveResult Recording::ExportCsv(const std::string& path, const SaveProgress& progress) const {
   if (spool_ && !inMemory_) {
     const CsvExportResult result = WriteCsvFromTlog(
-        spool_->path(),
-        path, MakeCsvExportOptions(setup_.csvLastIndex, setup_.timeWord, clock_.startStampUs),
-        progress);
+        spool_->path(), path,
+        MakeCsvExportOptions(setup_.csvLastIndex, setup_.timeWord, clock_.startStampUs), progress);
     return {result.ok, result.error};
   }
   AtomicFileWriter file;

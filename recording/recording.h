@@ -28,7 +28,7 @@ CsvExportOptions MakeCsvExportOptions(int lastIndex, const std::string& timeWord
 bool IsTlogFileName(const std::string& path);
 
 struct RecordingSetup {
-  std::string spoolFolder;  // where the spool goes; "" keeps the frames in memory
+  std::string spoolFolder;  // where the spool goes
   std::string tool;         // names the spool file
   int csvLastIndex = 0;
   std::string timeWord = "Time";

@@ -77,7 +77,10 @@ class FakeWindow : public QObject {
                      [this](const QString& text) { status_ = text; });
     QObject::connect(&connection, &Connection::stateChanged, this,
                      [this](ConnectionState state) { states.push_back(state); });
-    QObject::connect(&connection, &Connection::connectStarting, this, [this] { ++prepared; });
+    QObject::connect(&connection, &Connection::connectStarting, this, [this] {
+      ++prepared;
+      sent_ = received_ = QStringLiteral("0");
+    });
     QObject::connect(&connection, &Connection::connectionStarted, this, [this] {
       ++connectionsStarted;
       timersRunning = 1;
