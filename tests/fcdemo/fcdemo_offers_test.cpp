@@ -56,10 +56,15 @@ class FcdemoOffersTest : public QObject {
     under_->saveDialog().answers << first << second;
     under_->ConnectTo(line.slavePath());
     QVERIFY(form.link().PortConnected);
-    // Long enough that its CSV takes a while to write.
+    // Long enough that its CSV takes a while to write; sent in bursts the
+    // line's buffer holds, each read before the next.
     constexpr int kEarlier = 30000;
-    for (int sent = 0; sent < kEarlier; sent += 1000) QVERIFY(line.Write(Heartbeats(1000)));
-    QTRY_COMPARE_WITH_TIMEOUT(form.link().MsgsReceived, kEarlier, 30000);
+    constexpr int kBurst = 150;
+    for (int sent = kBurst; sent <= kEarlier; sent += kBurst) {
+      QVERIFY(line.Write(Heartbeats(kBurst)));
+      QVERIFY(QTest::qWaitFor([&] { return form.link().MsgsReceived >= sent; }, 10000));
+    }
+    QCOMPARE(form.link().MsgsReceived, kEarlier);
 
     bool pressed = false;
     under_->saveDialog().whenAsked = [&] {
@@ -94,12 +99,12 @@ class FcdemoOffersTest : public QObject {
     under_->saveDialog().answers << path;
     under_->ConnectTo(line.slavePath());
     QVERIFY(form.link().PortConnected);
-    constexpr int kFrames = 2000;  // 42 kB of spool
+    constexpr int kFrames = 2100;  // 44 kB of spool
     {
       const FileSizeLimit full(16 * 1024);
-      for (int sent = 0; sent < kFrames; sent += 200) {
-        QVERIFY(line.Write(Heartbeats(200)));
-        QTest::qWait(20);
+      for (int sent = 150; sent <= kFrames; sent += 150) {
+        QVERIFY(line.Write(Heartbeats(150)));
+        QVERIFY(QTest::qWaitFor([&] { return form.link().MsgsReceived >= sent; }, 10000));
       }
       QTRY_COMPARE_WITH_TIMEOUT(form.link().MsgsReceived, kFrames, 20000);
       QTRY_VERIFY(under_->Status(2).startsWith(QStringLiteral("Recording held in memory")));
