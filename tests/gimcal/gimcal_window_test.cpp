@@ -855,7 +855,7 @@ void TestGimcalWindow::popupMenu() {
   QCOMPARE(LogLines(), QStringList());
   dialog->answers = {std::nullopt};
   Child<QAction>("mnSaveText")->trigger();
-  QCOMPARE(dialog->asked.size(), 1);
+  QTRY_COMPARE(dialog->asked.size(), 1);
 }
 
 void TestGimcalWindow::savePictures_data() {
@@ -931,6 +931,7 @@ void TestGimcalWindow::storedPropertiesRoundTrip() {
   const QString saved = files.filePath(QStringLiteral("kept.txt"));
   dialog->answers = {saved};
   Child<QAction>("acSaveText")->trigger();
+  QTRY_VERIFY(QFile::exists(saved));  // the offer is done: closing does not wait
   form->close();  // stores the properties
 
   Make();
