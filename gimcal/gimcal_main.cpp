@@ -15,6 +15,7 @@
 #include <QUrl>
 #include <QWheelEvent>
 
+#include "calibration_window.h"
 #include "control_anchors.h"
 #include "gimbal_number_forms.h"
 #include "gimcal_frames.h"
@@ -88,6 +89,17 @@ TForm1::TForm1(const QStringList& arguments, std::unique_ptr<SaveDialogSeam> sav
                QWidget* parent)
     : ToolWindow(std::move(saveDialog), parent), ui_(std::make_unique<Ui::TForm1>()) {
   ui_->setupUi(this);
+  guided_ = std::make_unique<CalibrationProcedure>(
+      guidedClock_, DefaultReportFolder(), std::string(T::kApplicationTitle) + " " + T::kVersion);
+  btnGuided_ = new QPushButton(Tr(T::capguided), ui_->tsZMT);
+  btnGuided_->setObjectName(QStringLiteral("btnGuided"));
+  btnGuided_->setToolTip(Tr(T::hntguided));
+  btnGuided_->setEnabled(false);  // while connected
+  // Beside the calibration panel, level with its bottom edge.
+  const int guidedWidth = qMax(99, btnGuided_->sizeHint().width());
+  btnGuided_->setGeometry(ui_->panelRight->x() - 8 - guidedWidth,
+                          ui_->panelRight->geometry().bottom() + 1 - 25, guidedWidth, 25);
+  connect(btnGuided_, &QPushButton::clicked, this, &TForm1::OpenGuidedCalibration);
   SessionConfig config = SetUpShell(
       {ui_->cbPort, ui_->cbSpeed, ui_->cbRecord, ui_->StatusBar1, ui_->btnConnect, ui_->acConnect,
        ui_->acDisconnect, ui_->acClose, ui_->acScanPorts, ui_->cbReconnect},
@@ -128,7 +140,12 @@ TForm1::TForm1(const QStringList& arguments, std::unique_ptr<SaveDialogSeam> sav
   SetUpAnchors();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+  // The window renders the procedure: it goes first. The run's latest values
+  // reach the report before the program ends.
+  delete guidedWindow_;
+  guided_->WriteNow();
+}
 
 void TForm1::ApplyTexts() {
   setWindowTitle(QLatin1String(T::kApplicationTitle) + QLatin1String(T::kTitleSeparator) +
@@ -284,6 +301,7 @@ void TForm1::SetUpAnchors() {
                                        ui_->btnVibration, ui_->panelRight, ui_->panelTempCali}) {
     page->Anchor(w, A::kTop | A::kRight);
   }
+  page->Anchor(btnGuided_, A::kTop | A::kRight);
 }
 
 // ---- Stored properties ----
@@ -373,7 +391,10 @@ void TForm1::GIMBALtextMouseWheel(int steps) {
 // ---- Commands and timers ----
 
 void TForm1::SendCommand(uint8_t code) {
-  session_->SendBuilt([code](TMavMessage& msg, uint8_t seq) { BuildCommandFrame(msg, seq, code); });
+  if (session_->SendBuilt(
+          [code](TMavMessage& msg, uint8_t seq) { BuildCommandFrame(msg, seq, code); })) {
+    guided_->CommandSent(code);
+  }
 }
 
 void TForm1::timerK75HeartbeatTimer() {
@@ -394,6 +415,8 @@ void TForm1::StartTimers() {
 void TForm1::StopTimers() {
   timerK75Heartbeat_.stop();
   timerK75Command_.stop();
+  guided_->Disconnected();
+  btnGuided_->setEnabled(false);
   // The last values of the connection stay on screen.
   ShowLatestValues();
 }
@@ -438,6 +461,7 @@ void TForm1::ShowLatestValues() {
   timerDisplay_.stop();
   lastDisplay_.restart();
   for (const LatestGimbalValues::Change& change : values_.TakeChanges()) {
+    guided_->ValueShown(change.slot, change.text);
     if (change.slot == ValueSlot::kBootTime) {
       ui_->lblGimbalBootTime->setText(FromStd(change.text));
     } else {
@@ -472,9 +496,21 @@ void TForm1::PrepareForConnect() {
 void TForm1::ConnectionStarting() {
   ClearPowerValues();
   values_.MarkBlank(ValueSlot::kAngleX, ValueSlot::kTemperature);
+  guided_->Connected(ui_->cbPort->currentText().toStdString(), ui_->cbSpeed->currentText().toInt());
+  btnGuided_->setEnabled(true);
 }
 
 void TForm1::HandleFrame(const TMavMessage& msg) {
   DispatchMessage(msg, values_);
   ScheduleDisplay();
+  guided_->FrameReceived();
+  if (const auto report = TextReportOf(msg)) guided_->TextReport(report->type, report->text);
+}
+
+void TForm1::OpenGuidedCalibration() {
+  if (guidedWindow_ == nullptr) {
+    guidedWindow_ = new CalibrationWindow(*guided_, SaveDialog(), SaveDialogSettings(), this);
+    connect(guidedWindow_, &CalibrationWindow::sendRequested, this, &TForm1::SendCommand);
+  }
+  guidedWindow_->Open();
 }

@@ -8,12 +8,15 @@
 #include <cstdint>
 #include <memory>
 
+#include "calibration_procedure.h"
 #include "gimbal_dispatch.h"
 #include "latest_values.h"
 #include "link_session.h"
 #include "tool_window.h"
 
+class CalibrationWindow;
 class QMenu;
+class QPushButton;
 
 namespace Ui {
 class TForm1;
@@ -79,6 +82,8 @@ class TForm1 : public ToolWindow {
   void ShowLatestValues();
   // The table or the log as shown, saved as PNG through the save dialog.
   void SavePicture(QWidget* widget, const QString& namePrefix);
+  // "Guided calibration…": the procedure window beside this one.
+  void OpenGuidedCalibration();
 
   std::unique_ptr<Ui::TForm1> ui_;
   std::unique_ptr<LinkSession<uint64_t>> session_;
@@ -90,4 +95,9 @@ class TForm1 : public ToolWindow {
   QMenu* mnText_ = nullptr;
   QMenu* mnValues_ = nullptr;
   int wheelRemainder_ = 0;  // part of a wheel step from fine-grained wheels
+  // The guided calibration: fed by the hooks above, shown on demand.
+  SystemProcedureClock guidedClock_;
+  std::unique_ptr<CalibrationProcedure> guided_;
+  QPushButton* btnGuided_ = nullptr;
+  CalibrationWindow* guidedWindow_ = nullptr;
 };

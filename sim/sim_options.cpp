@@ -177,5 +177,11 @@ Service message 5002 (command code in payload byte 0):
               silence, then the time since boot starts again from 0, the head
               is back at 0, 0 and two boot lines (type 254) follow.
   Other codes are ignored.
+
+Power switch (a power cycle of the camera while the adapter stays plugged in):
+  SIGUSR1     switch off: the frame on the line breaks off, then silence; what
+              the tools send is not heard
+  SIGUSR2     switch on: the gimbal boots as after a reboot, with its two boot
+              lines (type 254)
 )";
 }
