@@ -1,12 +1,12 @@
 #include "calibration_procedure.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
 
 #include "atomic_file.h"
 #include "calibration_report.h"
@@ -24,7 +24,8 @@ bool Exists(const std::string& path) {
 }
 
 bool EndsWith(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 std::optional<std::string> ReadWhole(const std::string& path) {

@@ -61,9 +61,8 @@ void StepHistory(std::ostringstream& out, const StepRecord& step) {
         out << "sent";
         break;
       case StepEntry::Kind::kReply:
-        out << (e.sinceMs >= 0 ? "+" + Seconds(e.sinceMs) : std::string("before sending"))
-            << "  [" << static_cast<int>(e.value) << "] "
-            << Indented(e.text, indent + "            ");
+        out << (e.sinceMs >= 0 ? "+" + Seconds(e.sinceMs) : std::string("before sending")) << "  ["
+            << static_cast<int>(e.value) << "] " << Indented(e.text, indent + "            ");
         break;
       case StepEntry::Kind::kNoReply:
         out << "No reply for " << kNoReplyAfterMs / 1000 << " s";
@@ -222,8 +221,8 @@ std::string CalibrationStateText(const CalibrationRun::Stored& s) {
         << st.lastSentWallMs << ' ' << st.doneWallMs << ' ' << st.quietWallMs << ' '
         << st.backWallMs << '\n';
     for (const StepEntry& e : st.entries) {
-      out << "entry " << i << ' ' << static_cast<int>(e.kind) << ' ' << e.wallMs << ' '
-          << e.sinceMs << ' ' << static_cast<int>(e.value) << ' ' << Escape(e.text) << '\n';
+      out << "entry " << i << ' ' << static_cast<int>(e.kind) << ' ' << e.wallMs << ' ' << e.sinceMs
+          << ' ' << static_cast<int>(e.value) << ' ' << Escape(e.text) << '\n';
     }
   }
   out << "end\n";

@@ -257,7 +257,9 @@ void CalibrationRun::Restore(const Stored& stored) {
   frameSeen_ = false;
   const int64_t wallNow = clock_.WallMs();
   const int64_t steadyNow = clock_.SteadyMs();
-  const auto steadyOf = [&](int64_t wall) { return steadyNow - std::max<int64_t>(0, wallNow - wall); };
+  const auto steadyOf = [&](int64_t wall) {
+    return steadyNow - std::max<int64_t>(0, wallNow - wall);
+  };
   for (StepRecord& step : steps_) {
     step.repliesSinceSend = 0;
     step.noReplyNoted = false;

@@ -61,9 +61,9 @@ struct StepRecord {
   Status status = Status::kWaiting;
   int sends = 0;
   int64_t lastSentWallMs = 0;
-  int64_t doneWallMs = 0;    // left with Next step (done) or Skip step
-  int64_t quietWallMs = 0;   // power cycle; 0 until seen
-  int64_t backWallMs = 0;    // power cycle; 0 until seen
+  int64_t doneWallMs = 0;   // left with Next step (done) or Skip step
+  int64_t quietWallMs = 0;  // power cycle; 0 until seen
+  int64_t backWallMs = 0;   // power cycle; 0 until seen
   std::vector<StepEntry> entries;
 
   // Times on the monotonic clock, kept for the live state only.
@@ -77,14 +77,14 @@ struct StepRecord {
 // What a step shows now.
 struct StepLiveState {
   enum class State {
-    kWaiting,     // not sent yet
-    kSent,        // sent, no reply yet
-    kReplying,    // replies are arriving
-    kQuiet,       // replies came, then nothing for kRepliesQuietAfterMs
-    kNoReply,     // sent, and nothing for kNoReplyAfterMs
-    kWatching,    // power cycle: the line still carries frames
-    kLineQuiet,   // power cycle: the gimbal went quiet
-    kLineBack,    // power cycle: frames again
+    kWaiting,    // not sent yet
+    kSent,       // sent, no reply yet
+    kReplying,   // replies are arriving
+    kQuiet,      // replies came, then nothing for kRepliesQuietAfterMs
+    kNoReply,    // sent, and nothing for kNoReplyAfterMs
+    kWatching,   // power cycle: the line still carries frames
+    kLineQuiet,  // power cycle: the gimbal went quiet
+    kLineBack,   // power cycle: frames again
     kDone,
     kSkipped,
   };

@@ -52,10 +52,7 @@ QString OneLine(const std::string& text) {
 
 CalibrationWindow::CalibrationWindow(CalibrationProcedure& procedure, SaveDialogSeam& seam,
                                      SaveDialogState& dialogState, QWidget* parent)
-    : QWidget(parent, Qt::Window),
-      procedure_(procedure),
-      seam_(seam),
-      dialogState_(dialogState) {
+    : QWidget(parent, Qt::Window), procedure_(procedure), seam_(seam), dialogState_(dialogState) {
   setObjectName(QStringLiteral("GuidedCalibration"));
   setWindowTitle(Tr(T::titguided));
   BuildWidgets();
@@ -193,7 +190,7 @@ void CalibrationWindow::PlaceBesideParent() {
   // No room on the right: the left side, else over the main window's right part.
   if (room.isValid() && at.x() + width() > room.right()) {
     at.setX(frame.left() - width() - 1 >= room.left() ? frame.left() - width() - 1
-                                                       : room.right() - width());
+                                                      : room.right() - width());
   }
   move(at);
 }
@@ -229,13 +226,12 @@ void CalibrationWindow::SaveReport() {
   dialogState_.fileName = QFileInfo(QString::fromStdString(procedure_.reportPath())).fileName();
   // The worker gets a copy made here.
   const std::string text = procedure_.ReportText();
-  SaveWithRetry(this, seam_, dialogState_,
-                [text](const std::string& path, const SaveProgress&) {
-                  AtomicFileWriter file;
-                  SaveResult result = file.Open(path);
-                  if (result.ok && !file.Write(text)) return SaveResult{false, file.error()};
-                  return result.ok ? file.Commit() : result;
-                });
+  SaveWithRetry(this, seam_, dialogState_, [text](const std::string& path, const SaveProgress&) {
+    AtomicFileWriter file;
+    SaveResult result = file.Open(path);
+    if (result.ok && !file.Write(text)) return SaveResult{false, file.error()};
+    return result.ok ? file.Commit() : result;
+  });
 }
 
 void CalibrationWindow::closeEvent(QCloseEvent* event) {
@@ -262,8 +258,7 @@ void CalibrationWindow::Render() {
                             .arg(kCalibrationStepCount)
                             .arg(Caption(step)));
   } else if (complete) {
-    lblResume_->setText(Tr(T::rscomplete)
-                            .arg(QString::fromStdString(procedure_.reportPath())));
+    lblResume_->setText(Tr(T::rscomplete).arg(QString::fromStdString(procedure_.reportPath())));
   }
 
   steps_->setEnabled(hasRun);

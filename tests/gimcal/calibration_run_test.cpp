@@ -1,6 +1,8 @@
 // The guided calibration's model with a fake clock: the steps in order, what
 // each step shows as time passes, the power cycle on a quiet line, the report
 // and the state that brings a run back after a restart.
+#include "calibration_run.h"
+
 #include <QtTest>
 #include <cstdlib>
 #include <fstream>
@@ -8,7 +10,6 @@
 
 #include "calibration_procedure.h"
 #include "calibration_report.h"
-#include "calibration_run.h"
 #include "scratch_dir.h"
 
 namespace {
@@ -84,7 +85,8 @@ class TestCalibrationRun : public QObject {
     QCOMPARE(run.status(), CalibrationRun::Status::kComplete);
     QVERIFY(!run.CanSend() && !run.CanGoNext() && !run.CanGoBack());
 
-    const QString report = QString::fromStdString(CalibrationReportText(run, "gimcal X", clock.wall));
+    const QString report =
+        QString::fromStdString(CalibrationReportText(run, "gimcal X", clock.wall));
     QVERIFY2(report.contains("Port:      /dev/ttyUSB0 at 500000 baud"), qPrintable(report));
     QVERIFY(report.contains("State:     complete"));
     // Each step's reply stands under its own heading, in the panel's order.
@@ -94,7 +96,8 @@ class TestCalibrationRun : public QObject {
       QVERIFY2(heading > at, step.caption);
       at = heading;
       if (step.kind == StepKind::kCommand) {
-        const qsizetype reply = report.indexOf(QString("+0.4 s  [15] %1 reply").arg(step.caption), at);
+        const qsizetype reply =
+            report.indexOf(QString("+0.4 s  [15] %1 reply").arg(step.caption), at);
         QVERIFY2(reply > at, step.caption);
         at = reply;
       }
@@ -148,9 +151,9 @@ class TestCalibrationRun : public QObject {
     CalibrationRun run(clock);
     run.Start();
     run.Connected("p", 1);
-    run.CommandSent(254);  // the periodic request
+    run.CommandSent(254);                      // the periodic request
     QVERIFY(run.step(0).entries.size() == 1);  // only the connection
-    run.CommandSent(25);   // Reboot from the panel
+    run.CommandSent(25);                       // Reboot from the panel
     QCOMPARE(run.step(0).entries.back().kind, StepEntry::Kind::kOtherCommand);
     QCOMPARE(run.step(0).sends, 0);
     run.CommandSent(24);  // the panel's SW versions button: the step's own command
