@@ -83,6 +83,24 @@ constexpr char kKeyLogFont[] = "GIMBALtext.Font";
 QString FromStd(const std::string& text) {
   return QString::fromUtf8(text);
 }
+
+// In the column of buttons beside the log, level with the calibration
+// panel's bottom edge and as wide as the column: a caption too long for one
+// line there takes two, since the log ends close by.
+void PlaceGuidedButton(QPushButton& button, QString caption, const QRect& panel) {
+  constexpr int kColumnLeft = 571;
+  constexpr int kColumnWidth = 99;
+  constexpr int kPadding = 12;
+  int height = 25;
+  const QFontMetrics metrics(button.font());
+  const int space = caption.lastIndexOf(QLatin1Char(' '));
+  if (metrics.horizontalAdvance(caption) > kColumnWidth - kPadding && space > 0) {
+    caption[space] = QLatin1Char('\n');
+    height = 40;
+  }
+  button.setText(caption);
+  button.setGeometry(kColumnLeft, panel.bottom() + 1 - height, kColumnWidth, height);
+}
 }  // namespace
 
 TForm1::TForm1(const QStringList& arguments, std::unique_ptr<SaveDialogSeam> saveDialog,
@@ -91,14 +109,11 @@ TForm1::TForm1(const QStringList& arguments, std::unique_ptr<SaveDialogSeam> sav
   ui_->setupUi(this);
   guided_ = std::make_unique<CalibrationProcedure>(
       guidedClock_, DefaultReportFolder(), std::string(T::kApplicationTitle) + " " + T::kVersion);
-  btnGuided_ = new QPushButton(Tr(T::capguided), ui_->tsZMT);
+  btnGuided_ = new QPushButton(ui_->tsZMT);
   btnGuided_->setObjectName(QStringLiteral("btnGuided"));
   btnGuided_->setToolTip(Tr(T::hntguided));
   btnGuided_->setEnabled(false);  // while connected
-  // Beside the calibration panel, level with its bottom edge.
-  const int guidedWidth = qMax(99, btnGuided_->sizeHint().width());
-  btnGuided_->setGeometry(ui_->panelRight->x() - 8 - guidedWidth,
-                          ui_->panelRight->geometry().bottom() + 1 - 25, guidedWidth, 25);
+  PlaceGuidedButton(*btnGuided_, Tr(T::capguided), ui_->panelRight->geometry());
   connect(btnGuided_, &QPushButton::clicked, this, &TForm1::OpenGuidedCalibration);
   SessionConfig config = SetUpShell(
       {ui_->cbPort, ui_->cbSpeed, ui_->cbRecord, ui_->StatusBar1, ui_->btnConnect, ui_->acConnect,

@@ -151,5 +151,210 @@ Choose another file or folder.</source>
 
 Wählen Sie eine andere Datei oder einen anderen Ordner.</translation>
     </message>
+    <message id="gimcal_main.capguided">
+        <source>Guided calibration…</source>
+        <translation>Geführte Kalibrierung…</translation>
+    </message>
+    <message id="gimcal_main.hntguided">
+        <source>Go through the calibration step by step; the gimbal&apos;s replies are kept in a report</source>
+        <translation>Die Kalibrierung Schritt für Schritt durchgehen; die Antworten des Gimbals werden in einem Bericht festgehalten</translation>
+    </message>
+    <message id="gimcal_main.titguided">
+        <source>Guided calibration</source>
+        <translation>Geführte Kalibrierung</translation>
+    </message>
+    <message id="gimcal_main.capsendstep">
+        <source>Send step</source>
+        <translation>Schritt senden</translation>
+    </message>
+    <message id="gimcal_main.capnextstep">
+        <source>Next step</source>
+        <translation>Nächster Schritt</translation>
+    </message>
+    <message id="gimcal_main.capback">
+        <source>Back</source>
+        <translation>Zurück</translation>
+    </message>
+    <message id="gimcal_main.capskipstep">
+        <source>Skip step</source>
+        <translation>Schritt überspringen</translation>
+    </message>
+    <message id="gimcal_main.capsavereport">
+        <source>Save report…</source>
+        <translation>Bericht speichern…</translation>
+    </message>
+    <message id="gimcal_main.titsavereport">
+        <source>Save calibration report...</source>
+        <translation>Kalibrierbericht speichern...</translation>
+    </message>
+    <message id="gimcal_main.capcontinue">
+        <source>Continue that run</source>
+        <translation>Diesen Lauf fortsetzen</translation>
+    </message>
+    <message id="gimcal_main.capstartnew">
+        <source>Start a new run</source>
+        <translation>Neuen Lauf beginnen</translation>
+    </message>
+    <message id="gimcal_main.capnote">
+        <source>Note for the report:</source>
+        <translation>Notiz für den Bericht:</translation>
+    </message>
+    <message id="gimcal_main.capcolstep">
+        <source>Step</source>
+        <translation>Schritt</translation>
+    </message>
+    <message id="gimcal_main.capcolstate">
+        <source>State</source>
+        <translation>Zustand</translation>
+    </message>
+    <message id="gimcal_main.rsstep">
+        <source>Step %1 of %2: %3</source>
+        <translation>Schritt %1 von %2: %3</translation>
+    </message>
+    <message id="gimcal_main.rsstepcommand">
+        <source>Sends command %1, as the button &quot;%2&quot; does.</source>
+        <translation>Sendet den Befehl %1, wie die Schaltfläche „%2“.</translation>
+    </message>
+    <message id="gimcal_main.rsstepversions">
+        <source>Reads the software versions; they identify the gimbal in the report.</source>
+        <translation>Liest die Software-Versionen; sie kennzeichnen den Gimbal im Bericht.</translation>
+    </message>
+    <message id="gimcal_main.rssteprequest1">
+        <source>Erases the yaw encoder calibration.</source>
+        <translation>Löscht die Kalibrierung des Gier-Encoders.</translation>
+    </message>
+    <message id="gimcal_main.rssteprequest2">
+        <source>Erases the zero-phase calibration.</source>
+        <translation>Löscht die Nullphasen-Kalibrierung.</translation>
+    </message>
+    <message id="gimcal_main.rssteprequest3">
+        <source>Erases the Acc calibration.</source>
+        <translation>Löscht die Acc-Kalibrierung.</translation>
+    </message>
+    <message id="gimcal_main.rssteprequest4">
+        <source>Erases the front calibration.</source>
+        <translation>Löscht die Front-Kalibrierung.</translation>
+    </message>
+    <message id="gimcal_main.rssteprequest5">
+        <source>Calibrates the yaw encoder.</source>
+        <translation>Kalibriert den Gier-Encoder.</translation>
+    </message>
+    <message id="gimcal_main.rssteprequest6">
+        <source>Front pre-calibration.</source>
+        <translation>Front-Vorkalibrierung.</translation>
+    </message>
+    <message id="gimcal_main.rssteprequest7">
+        <source>Zero-phase calibration.</source>
+        <translation>Nullphasen-Kalibrierung.</translation>
+    </message>
+    <message id="gimcal_main.rssteprequest9">
+        <source>Acc calibration.</source>
+        <translation>Acc-Kalibrierung.</translation>
+    </message>
+    <message id="gimcal_main.rspowercyclewatch">
+        <source>This step sends nothing: it watches the line. Next step is possible once the gimbal has gone
+</source>
+        <translation>Dieser Schritt sendet nichts: er beobachtet die Leitung. „Nächster Schritt“ geht, sobald der Gimbal verstummt und wieder da ist.</translation>
+    </message>
+    <message id="gimcal_main.rswaiting">
+        <source>Waiting</source>
+        <translation>Wartet</translation>
+    </message>
+    <message id="gimcal_main.rssentat">
+        <source>Sent at %1</source>
+        <translation>Gesendet um %1</translation>
+    </message>
+    <message id="gimcal_main.rsreplying">
+        <source>Sent at %1, replies arriving (%2)</source>
+        <translation>Gesendet um %1, Antworten kommen (%2)</translation>
+    </message>
+    <message id="gimcal_main.rsquiet">
+        <source>Sent at %1, %2 replies, quiet since %3 s</source>
+        <translation>Gesendet um %1, %2 Antworten, still seit %3 s</translation>
+    </message>
+    <message id="gimcal_main.rsnoreply">
+        <source>No reply for %1 s</source>
+        <translation>Keine Antwort seit %1 s</translation>
+    </message>
+    <message id="gimcal_main.rsdoneat">
+        <source>Done at %1</source>
+        <translation>Erledigt um %1</translation>
+    </message>
+    <message id="gimcal_main.rsskipped">
+        <source>Skipped</source>
+        <translation>Übersprungen</translation>
+    </message>
+    <message id="gimcal_main.rswatching">
+        <source>Watching the line: the gimbal still sends</source>
+        <translation>Beobachtet die Leitung: der Gimbal sendet noch</translation>
+    </message>
+    <message id="gimcal_main.rslinequiet">
+        <source>Gimbal quiet since %1 (%2 s)</source>
+        <translation>Gimbal still seit %1 (%2 s)</translation>
+    </message>
+    <message id="gimcal_main.rslineback">
+        <source>Gimbal back at %1</source>
+        <translation>Gimbal wieder da um %1</translation>
+    </message>
+    <message id="gimcal_main.rsentrysent">
+        <source>%1  sent</source>
+        <translation>%1  gesendet</translation>
+    </message>
+    <message id="gimcal_main.rsentryreply">
+        <source>%1  +%2 s  %3</source>
+        <translation>%1  +%2 s  %3</translation>
+    </message>
+    <message id="gimcal_main.rsentryearly">
+        <source>%1  before sending  %2</source>
+        <translation>%1  vor dem Senden  %2</translation>
+    </message>
+    <message id="gimcal_main.rsentrynoreply">
+        <source>%1  No reply for %2 s</source>
+        <translation>%1  Keine Antwort seit %2 s</translation>
+    </message>
+    <message id="gimcal_main.rsentryother">
+        <source>%1  command %2 sent from the panel</source>
+        <translation>%1  Befehl %2 über das Bedienfeld gesendet</translation>
+    </message>
+    <message id="gimcal_main.rsentryquiet">
+        <source>%1  gimbal quiet</source>
+        <translation>%1  Gimbal still</translation>
+    </message>
+    <message id="gimcal_main.rsentryback">
+        <source>%1  gimbal back</source>
+        <translation>%1  Gimbal wieder da</translation>
+    </message>
+    <message id="gimcal_main.rsentrydisconnected">
+        <source>%1  disconnected</source>
+        <translation>%1  getrennt</translation>
+    </message>
+    <message id="gimcal_main.rsentryconnected">
+        <source>%1  connected: %2 baud</source>
+        <translation>%1  verbunden: %2 Baud</translation>
+    </message>
+    <message id="gimcal_main.rsconnectedto">
+        <source>Connected: %1 at %2 baud</source>
+        <translation>Verbunden: %1 mit %2 Baud</translation>
+    </message>
+    <message id="gimcal_main.rsnotconnected">
+        <source>Not connected: the procedure waits and goes on after the next connection.</source>
+        <translation>Nicht verbunden: der Ablauf wartet und geht nach der nächsten Verbindung weiter.</translation>
+    </message>
+    <message id="gimcal_main.rsreportat">
+        <source>Report: %1</source>
+        <translation>Bericht: %1</translation>
+    </message>
+    <message id="gimcal_main.rsreportfailed">
+        <source>The report cannot be written: %1. The run goes on; keep it with &quot;Save report…&quot;.</source>
+        <translation>Der Bericht kann nicht geschrieben werden: %1. Der Lauf geht weiter; sichern Sie ihn mit „Bericht speichern…“.</translation>
+    </message>
+    <message id="gimcal_main.rsunfinished">
+        <source>A run from %1 was not finished: it stopped at step %2 of %3 (%4).</source>
+        <translation>Ein Lauf vom %1 wurde nicht beendet: er stand bei Schritt %2 von %3 (%4).</translation>
+    </message>
+    <message id="gimcal_main.rscomplete">
+        <source>The procedure is complete. The report is kept in %1.</source>
+        <translation>Der Ablauf ist vollständig. Der Bericht liegt in %1.</translation>
+    </message>
 </context>
 </TS>
