@@ -221,17 +221,25 @@ void CalibrationWindow::NoteEdited() {
 void CalibrationWindow::SaveReport() {
   if (!procedure_.HasRun()) return;
   NoteEdited();
-  dialogState_.title = Tr(T::titsavereport);
-  dialogState_.filterIndex = kTextFilter;
-  dialogState_.fileName = QFileInfo(QString::fromStdString(procedure_.reportPath())).fileName();
+  // The chosen folder and name are remembered like every save's; the title
+  // and filter stay the main window's for its own prompts.
+  SaveDialogState state = dialogState_;
+  state.title = Tr(T::titsavereport);
+  state.filterIndex = kTextFilter;
+  state.fileName = QFileInfo(QString::fromStdString(procedure_.reportPath())).fileName();
   // The worker gets a copy made here.
   const std::string text = procedure_.ReportText();
-  SaveWithRetry(this, seam_, dialogState_, [text](const std::string& path, const SaveProgress&) {
-    AtomicFileWriter file;
-    SaveResult result = file.Open(path);
-    if (result.ok && !file.Write(text)) return SaveResult{false, file.error()};
-    return result.ok ? file.Commit() : result;
-  });
+  const auto saved =
+      SaveWithRetry(this, seam_, state, [text](const std::string& path, const SaveProgress&) {
+        AtomicFileWriter file;
+        SaveResult result = file.Open(path);
+        if (result.ok && !file.Write(text)) return SaveResult{false, file.error()};
+        return result.ok ? file.Commit() : result;
+      });
+  if (saved) {
+    dialogState_.fileName = state.fileName;
+    dialogState_.initialDir = state.initialDir;
+  }
 }
 
 void CalibrationWindow::closeEvent(QCloseEvent* event) {

@@ -160,8 +160,8 @@ const TextEntry rssteprequest7{QT_TRID_NOOP("gimcal_main.rssteprequest7"),
                                "Zero-phase calibration."};
 //% "Acc calibration."
 const TextEntry rssteprequest9{QT_TRID_NOOP("gimcal_main.rssteprequest9"), "Acc calibration."};
-//% "This step sends nothing: it watches the line. Next step is possible once the gimbal has gone
-// quiet and come back."
+//% "This step sends nothing: it watches the line. Next step is "
+//% "possible once the gimbal has gone quiet and come back."
 const TextEntry rspowercyclewatch{QT_TRID_NOOP("gimcal_main.rspowercyclewatch"),
                                   "This step sends nothing: it watches the line. Next step is "
                                   "possible once the gimbal has gone quiet and come back."};

@@ -187,12 +187,15 @@ void TestGuidedCalibration::wholeProcedureAgainstTheSimulator() {
     QVERIFY2(!value.empty() && value.find_first_not_of(' ') != std::string::npos, row);
   }
 
-  // "Save report…" writes a copy through the tool's save dialog.
+  // "Save report…" writes a copy through the tool's save dialog; a place
+  // that cannot be written is said so, and the dialog comes again.
   const QString copy = QString::fromStdString(scratch.File("copy.txt"));
-  saveDialog->answers << copy;
+  saveDialog->answers << QString::fromStdString(scratch.File("missing/copy.txt")) << copy;
   Button(*window, "btnSaveReport").click();
-  QCOMPARE(saveDialog->asked.size(), 1);
+  QCOMPARE(saveDialog->asked.size(), 2);
+  QCOMPARE(saveDialog->errors.size(), 1);
   QVERIFY(saveDialog->asked.front().fileName.startsWith(QLatin1String("calibration_")));
+  QVERIFY(form.saveDialogState().title.isEmpty());  // the main window's prompts keep theirs
   QCOMPARE(QString::fromStdString(ReadFile(copy.toStdString())).section("Written:", 0, 0),
            QString::fromStdString(report).section("Written:", 0, 0));
   Trigger(form, "acDisconnect");
