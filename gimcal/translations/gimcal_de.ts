@@ -252,8 +252,7 @@ Wählen Sie eine andere Datei oder einen anderen Ordner.</translation>
         <translation>Acc-Kalibrierung.</translation>
     </message>
     <message id="gimcal_main.rspowercyclewatch">
-        <source>This step sends nothing: it watches the line. Next step is possible once the gimbal has gone
-</source>
+        <source>This step sends nothing: it watches the line. Next step is possible once the gimbal has gone quiet and come back.</source>
         <translation>Dieser Schritt sendet nichts: er beobachtet die Leitung. „Nächster Schritt“ geht, sobald der Gimbal verstummt und wieder da ist.</translation>
     </message>
     <message id="gimcal_main.rswaiting">
