@@ -33,8 +33,9 @@ bool ParseTime(const char*& at, const char* end, uint64_t& ms) {
   return true;
 }
 
-// One row; size is the number of frame bytes.
-bool ParseRow(const char* at, const char* end, uint64_t& ms, uint8_t* frame, size_t& size) {
+}  // namespace
+
+bool ParseCsvRow(const char* at, const char* end, uint64_t& ms, uint8_t* frame, size_t& size) {
   if (!ParseTime(at, end, ms)) return false;
   size = 0;
   while (at < end) {
@@ -47,6 +48,7 @@ bool ParseRow(const char* at, const char* end, uint64_t& ms, uint8_t* frame, siz
   return size > 0;
 }
 
+namespace {
 struct FileCloser {
   void operator()(FILE* f) const { std::fclose(f); }
 };
@@ -87,7 +89,7 @@ CsvReadEnd ReadCsvRecording(const std::string& path, const CsvRowFn& onRow) {
     if (length == 0 && std::feof(file.get())) break;
     uint64_t ms = 0;
     size_t size = 0;
-    if (!ParseRow(line.data(), line.data() + length, ms, frame.data(), size)) {
+    if (!ParseCsvRow(line.data(), line.data() + length, ms, frame.data(), size)) {
       end.ok = false;
       end.error = "line " + std::to_string(lineNo) + " is not a row of a CSV recording";
       return end;
