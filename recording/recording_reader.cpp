@@ -156,10 +156,9 @@ bool RecordingReader::Recognise() {
   }
   // One record, then the end of the file: cut inside the next record, or
   // zeros where a crash left the file's last blocks unwritten.
-  const bool endsAfterOne =
-      chained == 1 && eof_ &&
-      (at >= have || have - at < kTlogRecordHead ||
-       std::all_of(data + at, data + have, [](uint8_t b) { return b == 0; }));
+  const bool endsAfterOne = chained == 1 && eof_ &&
+                            (at >= have || have - at < kTlogRecordHead ||
+                             std::all_of(data + at, data + have, [](uint8_t b) { return b == 0; }));
   if (chained >= 2 || endsAfterOne) {
     format_ = RecordingFormat::kTlog;
     first_ = {0, 0, 0, 0};
@@ -215,7 +214,8 @@ bool RecordingReader::NextTlog(RecordingRecord& record) {
   const uint64_t at = Here();
   size_t have = Fill(kTlogRecordHead);
   if (error_ != RecordingError::kNone) return false;
-  size_t frameSize = have >= kTlogRecordHead ? TlogFrameSize(&buffer_[begin_ + kTlogStampBytes]) : 0;
+  size_t frameSize =
+      have >= kTlogRecordHead ? TlogFrameSize(&buffer_[begin_ + kTlogStampBytes]) : 0;
   if (have >= kTlogRecordHead && frameSize == 0) {
     // A file system may leave zeros where a crash cut the last writes off:
     // that is a cut end, not damage.
@@ -359,8 +359,7 @@ std::string RecordingReader::ErrorText() const {
       return "the telemetry log " + name + " is damaged: no frame starts at byte " +
              std::to_string(errorOffset_ + kTlogStampBytes);
     case RecordingError::kReadFailed:
-      return "reading " + name + " failed at byte " + std::to_string(errorOffset_) + ": " +
-             detail_;
+      return "reading " + name + " failed at byte " + std::to_string(errorOffset_) + ": " + detail_;
   }
   return {};
 }

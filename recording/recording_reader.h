@@ -122,7 +122,7 @@ class RecordingReader {
   bool originKnown_ = false;
 
   uint64_t number_ = 0;
-  uint64_t line_ = 0;      // CSV: the line before the next one
+  uint64_t line_ = 0;  // CSV: the line before the next one
   uint64_t lastTimeUs_ = 0;
   std::vector<uint8_t> frame_;  // a CSV row's bytes
 

@@ -4,12 +4,11 @@
 #include <utility>
 
 bool ParseReplaySpeed(std::string_view text, ReplaySpeed& speed) {
-  static constexpr std::pair<std::string_view, ReplaySpeed> kNames[] = {
-      {"1", ReplaySpeed::k1},
-      {"2", ReplaySpeed::k2},
-      {"5", ReplaySpeed::k5},
-      {"10", ReplaySpeed::k10},
-      {"max", ReplaySpeed::kMax}};
+  static constexpr std::pair<std::string_view, ReplaySpeed> kNames[] = {{"1", ReplaySpeed::k1},
+                                                                        {"2", ReplaySpeed::k2},
+                                                                        {"5", ReplaySpeed::k5},
+                                                                        {"10", ReplaySpeed::k10},
+                                                                        {"max", ReplaySpeed::kMax}};
   for (const auto& [name, value] : kNames) {
     if (text == name) {
       speed = value;

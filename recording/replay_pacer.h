@@ -54,7 +54,7 @@ class ReplayPacer {
   MicrosClock clock_;
   bool playing_ = false;
   ReplaySpeed speed_ = ReplaySpeed::k1;
-  uint64_t anchorTimeUs_ = 0;   // recording time at anchorClockUs_
+  uint64_t anchorTimeUs_ = 0;  // recording time at anchorClockUs_
   uint64_t anchorClockUs_ = 0;
   uint64_t endUs_ = kNever;
 };

@@ -60,10 +60,9 @@ class Seeking : public ::testing::TestWithParam<IndexCase> {
 
   // The first record at or after timeUs, as reading from the start finds it.
   size_t FirstAtOrAfter(uint64_t timeUs) const {
-    return static_cast<size_t>(
-        std::find_if(expected_.begin(), expected_.end(),
-                     [&](const Expected& e) { return e.timeUs >= timeUs; }) -
-        expected_.begin());
+    return static_cast<size_t>(std::find_if(expected_.begin(), expected_.end(),
+                                            [&](const Expected& e) { return e.timeUs >= timeUs; }) -
+                               expected_.begin());
   }
 
   // The reader's next records are expected_[from] and a few after it.
@@ -110,8 +109,8 @@ TEST_P(Seeking, IndexCoversTheWholeFileWithinItsEntryLimit) {
   }
   size_t intervalsWithRecords = 0;
   for (size_t i = 0; i < expected_.size(); ++i) {
-    if (i == 0 || expected_[i].timeUs / index.intervalUs !=
-                      expected_[i - 1].timeUs / index.intervalUs) {
+    if (i == 0 ||
+        expected_[i].timeUs / index.intervalUs != expected_[i - 1].timeUs / index.intervalUs) {
       ++intervalsWithRecords;
     }
   }

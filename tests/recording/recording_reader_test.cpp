@@ -81,8 +81,7 @@ std::vector<FormatCase> Cases() {
           firstPart + "this is no record at all" + TlogBytes(Slice(tlog, 1000, 3000)),
           Slice(tlog, 0, 1000));
   damagedLog.error = RecordingError::kDamaged;
-  damagedLog.errorSays =
-      "damaged: no frame starts at byte " + std::to_string(firstPart.size() + 8);
+  damagedLog.errorSays = "damaged: no frame starts at byte " + std::to_string(firstPart.size() + 8);
 
   AddCsv(cases, "fcdemo CSV", CsvBytes(fcdemoHeader, csv), csv, 50);
   AddCsv(cases, "gimcal CSV in German with CR LF", CsvBytes(CsvHeaderLine("Zeit", 79), csv, "\r\n"),
@@ -111,8 +110,8 @@ std::vector<FormatCase> Cases() {
       "is neither a telemetry log (.tlog) nor a CSV recording of fcdemo or gimcal";
   AddFailing(cases, "text file", "Dear gimbal,\nplease hold still.\n",
              RecordingError::kNotARecording, neither + ": its first line is not the header");
-  AddFailing(cases, "CSV saved again by a spreadsheet, with commas",
-             "Time,00,01,02\n0.250,FD,00\n", RecordingError::kNotARecording, neither);
+  AddFailing(cases, "CSV saved again by a spreadsheet, with commas", "Time,00,01,02\n0.250,FD,00\n",
+             RecordingError::kNotARecording, neither);
   AddFailing(cases, "image", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x04\0", 20),
              RecordingError::kNotARecording, neither + ": no MAVLink frame");
   AddFailing(cases, "empty file", "", RecordingError::kEmpty, "is empty");
@@ -136,7 +135,8 @@ TEST(RecordingReader, TellsTheFormatAndGivesEveryWholeRecordInAnyChunkSize) {
   ScratchDir scratch("k75-replay");
   ASSERT_TRUE(scratch.ok());
   for (const FormatCase& c : Cases()) {
-    for (const size_t chunk : {RecordingReader::kMinChunkBytes, RecordingReader::kDefaultChunkBytes}) {
+    for (const size_t chunk :
+         {RecordingReader::kMinChunkBytes, RecordingReader::kDefaultChunkBytes}) {
       SCOPED_TRACE(c.name + ", chunks of " + std::to_string(chunk));
       const std::string path = scratch.File("recording");
       Put(path, c.contents);

@@ -165,11 +165,11 @@ TEST(ReplaySpeed, ParsesTheCommandLineWordsOnly) {
     bool ok;
     ReplaySpeed speed;
   };
-  const Word words[] = {{"1", true, ReplaySpeed::k1},      {"2", true, ReplaySpeed::k2},
-                        {"5", true, ReplaySpeed::k5},      {"10", true, ReplaySpeed::k10},
-                        {"max", true, ReplaySpeed::kMax},  {"3", false, ReplaySpeed::k1},
-                        {"1x", false, ReplaySpeed::k1},    {"", false, ReplaySpeed::k1},
-                        {"0", false, ReplaySpeed::k1},     {"maximum", false, ReplaySpeed::k1}};
+  const Word words[] = {{"1", true, ReplaySpeed::k1},     {"2", true, ReplaySpeed::k2},
+                        {"5", true, ReplaySpeed::k5},     {"10", true, ReplaySpeed::k10},
+                        {"max", true, ReplaySpeed::kMax}, {"3", false, ReplaySpeed::k1},
+                        {"1x", false, ReplaySpeed::k1},   {"", false, ReplaySpeed::k1},
+                        {"0", false, ReplaySpeed::k1},    {"maximum", false, ReplaySpeed::k1}};
   for (const Word& w : words) {
     SCOPED_TRACE(w.text);
     ReplaySpeed speed = ReplaySpeed::k1;
