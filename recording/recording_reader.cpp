@@ -200,8 +200,12 @@ uint64_t RecordingReader::TimeOf(uint64_t stampUs) {
     originStampUs_ = stampUs;
     originKnown_ = true;
   }
-  const uint64_t timeUs = stampUs > originStampUs_ ? stampUs - originStampUs_ : 0;
-  lastTimeUs_ = std::max(lastTimeUs_, timeUs);
+  const uint64_t timeUs = (stampUs > originStampUs_ ? stampUs - originStampUs_ : 0) + shiftUs_;
+  if (timeUs < lastTimeUs_) {
+    shiftUs_ += lastTimeUs_ - timeUs;
+  } else {
+    lastTimeUs_ = timeUs;
+  }
   return lastTimeUs_;
 }
 
@@ -235,7 +239,8 @@ bool RecordingReader::NextTlog(RecordingRecord& record) {
   }
   const uint8_t* data = &buffer_[begin_];
   record.stampUs = GetTlogStamp(data);
-  record.at = {at, number_++, 0, TimeOf(record.stampUs)};
+  const uint64_t timeUs = TimeOf(record.stampUs);
+  record.at = {at, number_++, 0, timeUs, shiftUs_};
   record.frame = data + kTlogStampBytes;
   record.size = frameSize;
   begin_ += kTlogStampBytes + frameSize;
@@ -271,7 +276,8 @@ bool RecordingReader::NextCsv(RecordingRecord& record) {
     if (ParseCsvRow(start, start + n, ms, frame_.data(), size) &&
         IsWholeFrame(frame_.data(), size)) {
       record.stampUs = ms * 1000;
-      record.at = {at, number_++, line_, TimeOf(record.stampUs)};
+      const uint64_t timeUs = TimeOf(record.stampUs);
+      record.at = {at, number_++, line_, timeUs, shiftUs_};
       record.frame = frame_.data();
       record.size = size;
       return true;
@@ -282,6 +288,9 @@ bool RecordingReader::NextCsv(RecordingRecord& record) {
       atEnd_ = true;
       return false;
     }
+    // The header of a second recording appended to the first is no damage.
+    int lastIndex = 0;
+    if (ParseCsvHeader(start, start + n, lastIndex)) continue;
     if (skippedRows_++ == 0) firstSkippedLine_ = line_;
   }
 }
@@ -310,7 +319,7 @@ bool RecordingReader::IsZeroFromHere() {
 }
 
 RecordingPosition RecordingReader::Position() const {
-  return {Here(), number_, format_ == RecordingFormat::kCsv ? line_ + 1 : 0, lastTimeUs_};
+  return {Here(), number_, format_ == RecordingFormat::kCsv ? line_ + 1 : 0, lastTimeUs_, shiftUs_};
 }
 
 bool RecordingReader::SeekTo(const RecordingPosition& position) {
@@ -326,6 +335,7 @@ bool RecordingReader::SeekTo(const RecordingPosition& position) {
   number_ = position.number;
   line_ = position.line > 0 ? position.line - 1 : 0;
   lastTimeUs_ = position.timeUs;
+  shiftUs_ = position.shiftUs;
   // Back within what was read already (a step back while seeking): no read.
   if (position.offset >= bufferOffset_ && position.offset <= bufferOffset_ + end_) {
     begin_ = static_cast<size_t>(position.offset - bufferOffset_);

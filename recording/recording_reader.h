@@ -24,10 +24,11 @@ enum class RecordingError {
 
 // Where a record starts, and what the reader needs to go on from there.
 struct RecordingPosition {
-  uint64_t offset = 0;  // in the file
-  uint64_t number = 0;  // records before it
-  uint64_t line = 0;    // CSV: its line number, from 1; 0 in a telemetry log
-  uint64_t timeUs = 0;  // recording time the reader has reached there
+  uint64_t offset = 0;   // in the file
+  uint64_t number = 0;   // records before it
+  uint64_t line = 0;     // CSV: its line number, from 1; 0 in a telemetry log
+  uint64_t timeUs = 0;   // recording time the reader has reached there
+  uint64_t shiftUs = 0;  // added to the stamps there (see Next)
 };
 
 struct RecordingRecord {
@@ -63,7 +64,8 @@ class RecordingReader {
   // an error (error()); every whole record before either has been given.
   //
   // Recording time counts from the first record and never goes back: a stamp
-  // earlier than the one before it gets the time of the one before.
+  // earlier than the one before it (two recordings joined into one file) gets
+  // the time of the one before, and the records after it keep their pace.
   bool Next(RecordingRecord& record);
 
   // Where the next record starts; SeekTo with it resumes from there.
@@ -124,6 +126,7 @@ class RecordingReader {
   uint64_t number_ = 0;
   uint64_t line_ = 0;  // CSV: the line before the next one
   uint64_t lastTimeUs_ = 0;
+  uint64_t shiftUs_ = 0;
   std::vector<uint8_t> frame_;  // a CSV row's bytes
 
   bool atEnd_ = false;

@@ -21,10 +21,12 @@ struct Expected {
   Bytes frame;
 };
 
-// 13 s at 50 frames a second with 3 s of silence after the 150th frame.
-std::vector<Recorded> WithAGap(uint64_t firstUs) {
+// 500 frames, 50 a second: 3 s of silence after the 150th frame, and
+// after the 350th the stamps start again 2 s earlier (two recordings joined).
+std::vector<Recorded> WithAGapAndAStepBack(uint64_t firstUs) {
   std::vector<Recorded> records = Connection(500, firstUs, 20'000);
   for (size_t i = 150; i < records.size(); ++i) records[i].stampUs += 3'000'000;
+  for (size_t i = 350; i < records.size(); ++i) records[i].stampUs -= 2'000'000;
   return records;
 }
 
@@ -35,26 +37,36 @@ struct IndexCase {
   size_t maxEntries;
 };
 
+void PrintTo(const IndexCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class Seeking : public ::testing::TestWithParam<IndexCase> {
  protected:
   void SetUp() override {
     ASSERT_TRUE(scratch_.ok());
     const IndexCase& c = GetParam();
-    const std::vector<Recorded> records = WithAGap(c.csv ? 250'000 : kStartStamp);
-    const uint64_t first = records.front().stampUs;
+    std::vector<Recorded> records = WithAGapAndAStepBack(c.csv ? 250'000 : kStartStamp);
     if (c.csv) {
       // One damaged row, left out, so lines and numbers part.
       std::string text = CsvHeaderLine("Time", 79) + "\n";
+      std::vector<size_t> lines;
       for (size_t i = 0; i < records.size(); ++i) {
         text += (i == kDamagedRow ? std::string("9.999;FD;14") : CsvRowLine(records[i])) + "\n";
-        if (i != kDamagedRow) {
-          expected_.push_back({records[i].stampUs - first, i + 2, records[i].frame});
-        }
+        if (i != kDamagedRow) lines.push_back(i + 2);
+      }
+      records.erase(records.begin() + kDamagedRow);
+      const std::vector<uint64_t> times = RecordingTimes(records, 1000);
+      for (size_t i = 0; i < records.size(); ++i) {
+        expected_.push_back({times[i], lines[i], records[i].frame});
       }
       Put(path_, text);
     } else {
       Put(path_, TlogBytes(records));
-      for (const Recorded& r : records) expected_.push_back({r.stampUs - first, 0, r.frame});
+      const std::vector<uint64_t> times = RecordingTimes(records, 1);
+      for (size_t i = 0; i < records.size(); ++i) {
+        expected_.push_back({times[i], 0, records[i].frame});
+      }
     }
   }
 
@@ -134,6 +146,7 @@ TEST_P(Seeking, NextRecordIsTheFirstAtOrAfterTheTargetInAnyOrderOfSeeks) {
       {"middle, between two records", 4'370'000},
       {"exactly a record", 5'000'000},
       {"inside the silence", 4'500'000},
+      {"where the stamps stepped back", 9'990'000},
       {"end", end},
       {"past the end", end + 1'000'000},
       {"back to the first second", 1'500'000},

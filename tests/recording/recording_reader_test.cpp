@@ -72,9 +72,11 @@ std::vector<FormatCase> Cases() {
   Add(cases, "spool ending in zeros a crash left", tlogBytes + std::string(4096, '\0'), tlog)
       .cutBytes = 4096;
   Add(cases, "telemetry log of one record", TlogBytes(Slice(tlog, 0, 1)), Slice(tlog, 0, 1));
-  std::vector<Recorded> backwards = Slice(tlog, 0, 4);
-  std::swap(backwards[1].stampUs, backwards[2].stampUs);
-  Add(cases, "telemetry log whose stamps go back", TlogBytes(backwards), backwards);
+  // Two recordings joined: the second's stamps start before the first's end.
+  std::vector<Recorded> joined = Slice(tlog, 0, 1500);
+  for (const Recorded& r : Slice(tlog, 0, 1500))
+    joined.push_back({r.stampUs + 10'000'000, r.frame});
+  Add(cases, "two telemetry logs joined", TlogBytes(joined), joined);
   const std::string firstPart = TlogBytes(Slice(tlog, 0, 1000));
   FormatCase& damagedLog =
       Add(cases, "telemetry log damaged part-way",
@@ -86,6 +88,12 @@ std::vector<FormatCase> Cases() {
   AddCsv(cases, "fcdemo CSV", CsvBytes(fcdemoHeader, csv), csv, 50);
   AddCsv(cases, "gimcal CSV in German with CR LF", CsvBytes(CsvHeaderLine("Zeit", 79), csv, "\r\n"),
          csv, 79);
+  std::vector<Recorded> joinedCsv = Slice(csv, 0, 1500);
+  const std::vector<Recorded> again = Slice(csv, 0, 1500);
+  joinedCsv.insert(joinedCsv.end(), again.begin(), again.end());
+  AddCsv(cases, "two CSV recordings joined, with both headers",
+         CsvBytes(fcdemoHeader, Slice(csv, 0, 1500)) + CsvBytes(fcdemoHeader, Slice(csv, 0, 1500)),
+         joinedCsv, 50);
   // Rows 100, 200 and 300 damaged: a bad digit, a byte short of the frame's
   // length, and a line longer than any row. Row i is on line i + 2.
   std::string damaged = fcdemoHeader + "\n";
@@ -116,19 +124,6 @@ std::vector<FormatCase> Cases() {
              RecordingError::kNotARecording, neither + ": no MAVLink frame");
   AddFailing(cases, "empty file", "", RecordingError::kEmpty, "is empty");
   return cases;
-}
-
-// The reader's recording time: from the first record, never going back.
-std::vector<uint64_t> RecordingTimes(const std::vector<Recorded>& records, uint64_t unit) {
-  std::vector<uint64_t> times;
-  uint64_t last = 0;
-  for (const Recorded& r : records) {
-    const uint64_t stamp = r.stampUs / unit * unit;
-    const uint64_t first = records.front().stampUs / unit * unit;
-    last = std::max(last, stamp > first ? stamp - first : 0);
-    times.push_back(last);
-  }
-  return times;
 }
 
 TEST(RecordingReader, TellsTheFormatAndGivesEveryWholeRecordInAnyChunkSize) {

@@ -3,6 +3,7 @@
 // recording a header line and one "<s>.<ms>;XX;..." row per frame.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -61,4 +62,21 @@ inline std::string CsvBytes(const std::string& header, const std::vector<Recorde
   std::string out = header + lineEnd;
   for (const Recorded& r : records) out += CsvRowLine(r) + lineEnd;
   return out;
+}
+
+// The reader's recording time of each record (unit: 1000 for a CSV's whole
+// milliseconds): from the first record; a step back in the
+// stamps counts as no time, and the records after it keep their pace.
+inline std::vector<uint64_t> RecordingTimes(const std::vector<Recorded>& records, uint64_t unit) {
+  std::vector<uint64_t> times;
+  const uint64_t first = records.empty() ? 0 : records.front().stampUs / unit * unit;
+  uint64_t previous = first;
+  uint64_t time = 0;
+  for (const Recorded& r : records) {
+    const uint64_t stamp = r.stampUs / unit * unit;
+    if (stamp > previous) time += stamp - previous;
+    previous = stamp;
+    times.push_back(time);
+  }
+  return times;
 }
