@@ -1,5 +1,5 @@
-// Replay of a recording without a window: how fast the reader, the pacer at max
-// speed and the frame decoder take a long log, in what memory, and how long a
+// Replay of a recording without a window: how fast the replay feed at max speed
+// and the frame decoder take a long log, in what memory, and how long a
 // seek waits in a one-hour log. Each mode runs in its own process so that its
 // peak memory is its own; run by scripts/bench-replay.sh.
 //
@@ -25,7 +25,7 @@
 #include "frame_decoder.h"
 #include "recording_index.h"
 #include "recording_reader.h"
-#include "replay_pacer.h"
+#include "replay_feed.h"
 #include "spool_bench_support.h"
 #include "tlog_spool.h"
 
@@ -79,53 +79,51 @@ int Csv(const std::string& tlog, const std::string& csv) {
   return 0;
 }
 
-// What a replay at max speed does per record: ask the pacer, hand the frame's
-// bytes on, and the decoder takes them in batches as the pump would.
+// What a replay at max speed does: the feed hands over batches of due frames,
+// which the decoder takes as the pump would, and the index pass runs in
+// slices beside it.
 int Play(const std::string& path) {
   const auto wallStart = SteadyClock::now();
   const double cpuStart = CpuSeconds();
-  RecordingReader reader;
-  if (!reader.Open(path)) {
-    std::fprintf(stderr, "Error: %s\n", reader.ErrorText().c_str());
+  ReplayFeed feed;
+  if (!feed.Open(path)) {
+    std::fprintf(stderr, "Error: %s\n", feed.reader().ErrorText().c_str());
     return 1;
   }
   const long openedKb = PeakKb();
-  ReplayPacer pacer;
-  pacer.SetSpeed(ReplaySpeed::kMax);
-  pacer.Play();
+  feed.SetSpeed(ReplaySpeed::kMax);
+  feed.Play();
   FrameDecoder decoder;
   std::vector<uint8_t> batch;
   batch.reserve(64 * 1024);
   uint64_t frames = 0;
   uint64_t valid = 0;
-  const auto feed = [&] {
+  bool indexed = false;
+  while (!feed.atEnd()) {
+    if (!indexed) indexed = feed.IndexSome(20'000);
+    frames += feed.Take(batch, 60 * 1024);
     decoder.Feed(batch.data(), batch.size(), [&](const TMavMessage& msg) { valid += msg.Valid; });
     batch.clear();
-  };
-  RecordingRecord record;
-  while (reader.Next(record)) {
-    if (!pacer.IsDue(record.at.timeUs)) break;  // never at max
-    batch.insert(batch.end(), record.frame, record.frame + record.size);
-    pacer.Played(record.at.timeUs);
-    ++frames;
-    if (batch.size() >= 60 * 1024) feed();
   }
-  feed();
-  if (reader.error() != RecordingError::kNone) {
-    std::fprintf(stderr, "Error: %s\n", reader.ErrorText().c_str());
+  while (!feed.IndexSome(20'000)) {
+  }
+  if (feed.reader().error() != RecordingError::kNone) {
+    std::fprintf(stderr, "Error: %s\n", feed.reader().ErrorText().c_str());
     return 1;
   }
   const double wall = SecondsSince(wallStart);
   const double cpu = CpuSeconds() - cpuStart;
+  const auto fileBytes = static_cast<double>(feed.reader().fileBytes());
   std::printf(
-      "play %s (%s, %.0f MB): %llu frames, %llu valid, %.2f s (CPU %.2f s), %.2f M frames/s, "
-      "%.0f MB/s; peak RSS %ld KiB (%ld KiB after open), recording time %.1f s\n",
-      path.c_str(), reader.format() == RecordingFormat::kTlog ? "tlog" : "csv",
-      static_cast<double>(reader.fileBytes()) / 1e6, static_cast<unsigned long long>(frames),
+      "play %s (%s, %.0f MB, with the index pass): %llu frames, %llu valid, %.2f s (CPU %.2f s), "
+      "%.2f M frames/s (%.2f M per CPU second); peak RSS %ld KiB (%ld KiB after open); "
+      "recording time %.1f s\n",
+      path.c_str(), feed.reader().format() == RecordingFormat::kTlog ? "tlog" : "csv",
+      fileBytes / 1e6, static_cast<unsigned long long>(frames),
       static_cast<unsigned long long>(valid), wall, cpu, static_cast<double>(frames) / wall / 1e6,
-      static_cast<double>(reader.fileBytes()) / wall / 1e6, PeakKb(), openedKb,
-      static_cast<double>(pacer.Position()) / 1e6);
-  return valid == frames ? 0 : 1;
+      static_cast<double>(frames) / cpu / 1e6, PeakKb(), openedKb,
+      static_cast<double>(feed.durationUs()) / 1e6);
+  return valid == frames && frames == feed.index().records ? 0 : 1;
 }
 
 struct SeekTimes {
