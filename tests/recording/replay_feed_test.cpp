@@ -26,7 +26,8 @@ class Feed : public ::testing::Test {
   Bytes FramesFrom(uint64_t timeUs) const {
     Bytes bytes;
     for (const Recorded& r : records_) {
-      if (r.stampUs - kStartStamp >= timeUs) bytes.insert(bytes.end(), r.frame.begin(), r.frame.end());
+      if (r.stampUs - kStartStamp >= timeUs)
+        bytes.insert(bytes.end(), r.frame.begin(), r.frame.end());
     }
     return bytes;
   }
