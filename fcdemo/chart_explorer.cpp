@@ -37,7 +37,7 @@ QString Seconds(double s) {
 
 QString ChartReadoutText(const ChartHistory::ColumnReading& r, const QString& series) {
   if (r.count == 0) return QString();
-  if (r.count == 1 || (r.firstX == r.lastX && r.low.y == r.high.y))
+  if (r.count == 1 || r.low.y == r.high.y)
     return Tr(rsChartReadoutPoint)
         .arg(Frame(r.low.x), Seconds(r.low.seconds), series, Value(r.low.y));
   return Tr(rsChartReadoutColumn)
@@ -78,6 +78,9 @@ ChartExplorer::ChartExplorer(std::vector<LiveLineChart*> charts, QObject* parent
       menu_->addAction(Tr(capChartSavePicture), this, &ChartExplorer::savePictureRequested);
   connect(this, &QObject::destroyed, menu_, [menu = menu_] { delete menu; });
   for (LiveLineChart* chart : charts_) {
+    chart->SetStatisticsSource([this](const LiveLineChart& c) {
+      return ChartStatisticsText(c.points().StatisticsOf(c.xLow(), c.xHigh(), axis_));
+    });
     QCustomPlot& plot = chart->plot();
     connect(chart, &LiveLineChart::xRangeChangedByUser, this,
             [this, chart](double low, double high) { ApplyXRange(chart, low, high); });
@@ -172,7 +175,6 @@ void ChartExplorer::RedrawNow() {
   heldRedraw_.stop();
   sinceRedraw_.start();
   for (LiveLineChart* chart : charts_) chart->Redraw();
-  ShowStatistics();
   if (cursorKey_) ShowReadout();
 }
 
@@ -187,7 +189,6 @@ void ChartExplorer::Clear() {
     chart->ShowCursor(std::nullopt, QString());
     chart->ShowMarkers(std::nullopt, std::nullopt, QString());
   }
-  ShowStatistics();
   UpdateActions();
 }
 
@@ -197,13 +198,11 @@ bool ChartExplorer::following() const {
 
 void ChartExplorer::Pause() {
   for (LiveLineChart* chart : charts_) chart->ShowXRange(chart->xLow(), chart->xHigh());
-  ShowStatistics();
   UpdateActions();
 }
 
 void ChartExplorer::Follow() {
   for (LiveLineChart* chart : charts_) chart->Follow();
-  ShowStatistics();
   if (cursorKey_) ShowReadout();
   UpdateActions();
 }
@@ -222,7 +221,6 @@ void ChartExplorer::ShowAll() {
   // A single point still needs a range around it.
   if (high <= low) high = low + (axis_ == Axis::kFrames ? 1 : 0.001);
   for (LiveLineChart* chart : charts_) chart->ShowXRange(low, high);
-  ShowStatistics();
   UpdateActions();
 }
 
@@ -252,7 +250,6 @@ void ChartExplorer::SetAxis(Axis axis) {
     for (LiveLineChart* chart : charts_) chart->ShowXRange(low, high);
   }
   ShowMarkers();
-  ShowStatistics();
   UpdateActions();
 }
 
@@ -260,7 +257,6 @@ void ChartExplorer::ApplyXRange(LiveLineChart* from, double low, double high) {
   for (LiveLineChart* chart : charts_) {
     if (chart != from) chart->ShowXRange(low, high);
   }
-  ShowStatistics();
   if (cursorKey_) ShowReadout();
   UpdateActions();
 }
@@ -337,13 +333,6 @@ void ChartExplorer::ShowMarkers() {
           DifferenceBetween(chart->points(), *markers_.a(), *markers_.b(), axis_));
     }
     chart->ShowMarkers(keys[0], keys[1], difference);
-  }
-}
-
-void ChartExplorer::ShowStatistics() {
-  for (LiveLineChart* chart : charts_) {
-    chart->ShowStatistics(
-        ChartStatisticsText(chart->points().StatisticsOf(chart->xLow(), chart->xHigh(), axis_)));
   }
 }
 

@@ -107,7 +107,6 @@ class ChartExplorer : public QObject {
   void UpdateActions();
   void ShowReadout();
   void ShowMarkers();
-  void ShowStatistics();
   LiveLineChart* ChartOf(QObject* plot) const;
 
   std::vector<LiveLineChart*> charts_;

@@ -281,16 +281,24 @@ class ColumnReducer {
       : k0_(k0), scale_(columns / (k1 - k0)), last_(columns - 1), axis_(axis), out_(out) {}
 
   void Add(const Point& p) {
-    const double position = std::floor((p.Key(axis_) - k0_) * scale_);
-    const int column = static_cast<int>(std::clamp(position, 0.0, static_cast<double>(last_)));
-    if (column != column_) {
-      Flush();
-      column_ = column;
-      low_ = high_ = p;
+    const double k = p.Key(axis_);
+    // Most points land in the column of the one before: no division needed.
+    if (column_ >= 0 && k < columnEnd_) {
+      if (p.y < low_.y) low_ = p;
+      if (p.y > high_.y) high_ = p;
       return;
     }
-    if (p.y < low_.y) low_ = p;
-    if (p.y > high_.y) high_ = p;
+    const double position = std::floor((k - k0_) * scale_);
+    const int column = static_cast<int>(std::clamp(position, 0.0, static_cast<double>(last_)));
+    if (column == column_) {
+      if (p.y < low_.y) low_ = p;
+      if (p.y > high_.y) high_ = p;
+      return;
+    }
+    Flush();
+    column_ = column;
+    columnEnd_ = column == last_ ? INFINITY : k0_ + (column + 1) / scale_;
+    low_ = high_ = p;
   }
 
   void Flush() {
@@ -314,6 +322,7 @@ class ColumnReducer {
   Axis axis_;
   std::vector<Point>& out_;
   int column_ = -1;
+  double columnEnd_ = 0;
   Point low_{0, 0};
   Point high_{0, 0};
 };

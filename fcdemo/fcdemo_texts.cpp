@@ -89,13 +89,12 @@ const TextEntry capChartSeconds{QT_TRID_NOOP("fcdemo_main.capchartseconds"), "X 
 //% "Export visible range as CSV…"
 const TextEntry capChartExport{QT_TRID_NOOP("fcdemo_main.capchartexport"),
                                "Export visible range as CSV\u2026"};
-//% "Frame %1 · %2 s · %3 %4"
+//% "Frame %1 · %2 s\n%3 %4"
 const TextEntry rsChartReadoutPoint{QT_TRID_NOOP("fcdemo_main.rschartreadoutpoint"),
-                                    "Frame %1 \u00B7 %2 s \u00B7 %3 %4"};
-//% "Frames %1–%2 · %3–%4 s · %5 min %6 max %7"
-const TextEntry rsChartReadoutColumn{
-    QT_TRID_NOOP("fcdemo_main.rschartreadoutcolumn"),
-    "Frames %1\u2013%2 \u00B7 %3\u2013%4 s \u00B7 %5 min %6 max %7"};
+                                    "Frame %1 \u00B7 %2 s\n%3 %4"};
+//% "Frames %1–%2 · %3–%4 s\n%5 min %6 max %7"
+const TextEntry rsChartReadoutColumn{QT_TRID_NOOP("fcdemo_main.rschartreadoutcolumn"),
+                                     "Frames %1\u2013%2 \u00B7 %3\u2013%4 s\n%5 min %6 max %7"};
 //% "B − A: %1 frames · %2 s · %3"
 const TextEntry rsChartDifference{QT_TRID_NOOP("fcdemo_main.rschartdifference"),
                                   "B \u2212 A: %1 frames \u00B7 %2 s \u00B7 %3"};

@@ -60,7 +60,8 @@ QCPItemText* CornerText(QCustomPlot& plot, QCPLayer* layer, double x, double y,
   text->position->setCoords(x, y);
   text->setPositionAlignment(alignment);
   text->setTextAlignment(Qt::AlignLeft);
-  text->setBrush(QColor(255, 255, 255, 220));
+  // See-through enough that the line stays visible behind it.
+  text->setBrush(QColor(255, 255, 255, 170));
   text->setPadding(QMargins(3, 1, 3, 1));
   text->setSelectable(false);
   text->setVisible(false);
@@ -98,9 +99,12 @@ LiveLineChart::LiveLineChart(QCustomPlot& plot, const QString& title, const QCol
   // The line has a buffer of its own: while the axes stay, a redraw paints only
   // the line, not the axes, their labels and the title.
   lineLayer_ = AddBufferedLayer(plot_, QStringLiteral("line"), plot_.layer(QStringLiteral("main")));
-  // The statistics and the readout share the plot's topmost layer, which has
-  // a buffer of its own already: every buffer costs a copy at each paint.
-  overlayLayer_ = plot_.layer(QStringLiteral("overlay"));
+  // The statistics, the readout and the markers are drawn with the line: every
+  // buffer costs a blend of the whole plot at each paint, and the statistics
+  // change with every redraw anyway. The plot's own overlay layer is empty and
+  // needs no buffer of its own.
+  overlayLayer_ = lineLayer_;
+  plot_.layer(QStringLiteral("overlay"))->setMode(QCPLayer::lmLogical);
   statistics_->setLayer(overlayLayer_);
   graph_->setLayer(lineLayer_);
   graph_->setName(seriesName);
@@ -109,7 +113,10 @@ LiveLineChart::LiveLineChart(QCustomPlot& plot, const QString& title, const QCol
   graph_->setAdaptiveSampling(false);  // the history already brings it down to the width
 
   cursorLine_ = VerticalLine(plot_, overlayLayer_, QPen(QColor(0x60, 0x60, 0x60), 1, Qt::DashLine));
-  readout_ = CornerText(plot_, overlayLayer_, 0.01, 0.02, Qt::AlignLeft | Qt::AlignTop);
+  // Beside the cursor's line, at the top; ShowCursor puts it on the side with room.
+  readout_ = CornerText(plot_, overlayLayer_, 0, 0.02, Qt::AlignLeft | Qt::AlignTop);
+  readout_->position->setTypeX(QCPItemPosition::ptPlotCoords);
+  difference_ = CornerText(plot_, overlayLayer_, 0.01, 0.98, Qt::AlignLeft | Qt::AlignBottom);
   const QColor markerColours[2] = {QColor(0xC0, 0x40, 0x00), QColor(0x00, 0x70, 0xC0)};
   const QString markerNames[2] = {QStringLiteral("A"), QStringLiteral("B")};
   for (int m = 0; m < 2; ++m) {
@@ -118,13 +125,12 @@ LiveLineChart::LiveLineChart(QCustomPlot& plot, const QString& title, const QCol
     markerLabels_[m]->setLayer(overlayLayer_);
     markerLabels_[m]->position->setTypeX(QCPItemPosition::ptPlotCoords);
     markerLabels_[m]->position->setTypeY(QCPItemPosition::ptAxisRectRatio);
-    markerLabels_[m]->setPositionAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    markerLabels_[m]->setPositionAlignment(Qt::AlignLeft | Qt::AlignTop);
     markerLabels_[m]->setText(markerNames[m]);
     markerLabels_[m]->setColor(markerColours[m]);
     markerLabels_[m]->setSelectable(false);
     markerLabels_[m]->setVisible(false);
   }
-  difference_ = CornerText(plot_, overlayLayer_, 0.01, 0.98, Qt::AlignLeft | Qt::AlignBottom);
 
   // A line per pixel column needs no smoothing, and drawing without it is cheaper.
   plot_.setNotAntialiasedElements(QCP::aeAll);
@@ -151,6 +157,7 @@ void LiveLineChart::Clear() {
   xRange_ = kEmptyX;
   yRange_ = kEmptyY;
   ShowAxisRanges();
+  UpdateStatistics();
   plot_.replot(QCustomPlot::rpQueuedReplot);
 }
 
@@ -204,6 +211,11 @@ void LiveLineChart::ShowCursor(std::optional<double> key, const QString& readout
   if (shown) {
     PlaceVertical(cursorLine_, *key);
     readout_->setText(readout);
+    // On the side of the line with more room.
+    const bool rightHalf = plot_.xAxis->coordToPixel(*key) > plot_.axisRect()->center().x();
+    readout_->position->setCoords(*key, 0.02);
+    readout_->setPositionAlignment((rightHalf ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
+    readout_->setPadding(rightHalf ? QMargins(3, 1, 6, 1) : QMargins(6, 1, 3, 1));
   }
   overlayLayer_->replot();
 }
@@ -216,17 +228,20 @@ void LiveLineChart::ShowMarkers(std::optional<double> a, std::optional<double> b
     markerLabels_[m]->setVisible(keys[m].has_value());
     if (!keys[m]) continue;
     PlaceVertical(markerLines_[m], *keys[m]);
-    markerLabels_[m]->position->setCoords(*keys[m], 1.0);
+    markerLabels_[m]->position->setCoords(*keys[m], 0.0);
   }
   difference_->setVisible(!difference.isEmpty());
   difference_->setText(difference);
   overlayLayer_->replot();
 }
 
-void LiveLineChart::ShowStatistics(const QString& text) {
-  if (statistics_->text() == text) return;
-  statistics_->setText(text);
-  overlayLayer_->replot();
+void LiveLineChart::SetStatisticsSource(std::function<QString(const LiveLineChart&)> source) {
+  statisticsSource_ = std::move(source);
+  UpdateStatistics();
+}
+
+void LiveLineChart::UpdateStatistics() {
+  if (statisticsSource_) statistics_->setText(statisticsSource_(*this));
 }
 
 QString LiveLineChart::readoutText() const {
@@ -300,6 +315,7 @@ void LiveLineChart::Render() {
   data.reserve(static_cast<qsizetype>(points.size()));
   for (const ChartHistory::Point& p : points) data.append(QCPGraphData(p.Key(axis_), p.y));
   graph_->data()->set(data, true);
+  UpdateStatistics();
   if (axesChanged_) {
     axesChanged_ = false;
     plot_.replot(QCustomPlot::rpQueuedReplot);

@@ -6,14 +6,15 @@
 //
 // Over the line lies an overlay (the cursor's line and readout, the markers
 // and their difference) and beside the title the statistics of what is in
-// view: on a layer of their own, so changing them repaints neither the line
-// nor the axes. The chart only draws them; what they say is worked out by the
+// view: on the line's layer, so changing them repaints neither the axes nor
+// their labels. The chart only draws them; what they say is worked out by the
 // ChartExplorer.
 #pragma once
 
 #include <QColor>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -69,7 +70,8 @@ class LiveLineChart : public QObject {
   // The overlay; nothing hides it.
   void ShowCursor(std::optional<double> key, const QString& readout);
   void ShowMarkers(std::optional<double> a, std::optional<double> b, const QString& difference);
-  void ShowStatistics(const QString& text);
+  // What the chart says beside its title; asked at every drawing of the line.
+  void SetStatisticsSource(std::function<QString(const LiveLineChart&)> source);
   QString readoutText() const;
   QString differenceText() const;
   QString statisticsText() const;
@@ -88,14 +90,16 @@ class LiveLineChart : public QObject {
   void ShowAxisRanges();
   void ShowXTicks(double step);
   void Render();
+  void UpdateStatistics();
   int PlotWidth() const;
 
   QCustomPlot& plot_;
   QString title_;
   QCPGraph* graph_;
   QCPLayer* lineLayer_;
-  QCPLayer* overlayLayer_;  // statistics, readout and markers
+  QCPLayer* overlayLayer_;  // statistics, readout and markers: the line's layer
   QCPTextElement* statistics_;
+  std::function<QString(const LiveLineChart&)> statisticsSource_;
   QCPItemStraightLine* cursorLine_;
   QCPItemText* readout_;
   QCPItemStraightLine* markerLines_[2];

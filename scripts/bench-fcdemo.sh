@@ -95,8 +95,11 @@ worst=$(tail -1 "$work/intervals")
 echo "intervals=${count} p50_ms=${p50} p99_ms=${p99} max_ms=${worst}"
 
 echo "== 4. chart redraw, a minute against 8 hours of history; history memory =="
-"$build/bench/fcdemo_chart_benchmark" --benchmark_format=csv 2> /dev/null > "$work/chart.csv" ||
-  fail "fcdemo_chart_benchmark did not finish"
+# Two runs: the CSV report wants the same counters in every row of one run.
+"$build/bench/fcdemo_chart_benchmark" --benchmark_filter=ChartRedraw --benchmark_format=csv \
+  2> /dev/null > "$work/chart.csv" || fail "fcdemo_chart_benchmark (redraw) did not finish"
+"$build/bench/fcdemo_chart_benchmark" --benchmark_filter=ChartHistoryMemory --benchmark_format=csv \
+  2> /dev/null > "$work/memory.csv" || fail "fcdemo_chart_benchmark (memory) did not finish"
 cpu_us() { awk -F',' -v name="\"$1\"" '$1 == name { print $4 }' "$work/chart.csv"; }
 ratios=""
 for bench in ChartRedraw ChartRedrawAndPaint; do
@@ -109,8 +112,9 @@ for bench in ChartRedraw ChartRedrawAndPaint; do
 done
 # Counters are columns of their own, named in the header row.
 history_bytes=$(awk -F',' 'NR == 1 || /^name,/ { for (i = 1; i <= NF; ++i) if ($i == "history_bytes") col = i }
-  $1 ~ /^"ChartHistoryMemory/ { print $col }' "$work/chart.csv")
-history_mb=$(awk -v b="$history_bytes" 'BEGIN { printf "%.2f", b / 1e6 }')
+  $1 ~ /^"ChartHistoryMemory/ { print $col }' "$work/memory.csv")
+[ -n "$history_bytes" ] || fail "no figure for the history's memory"
+history_mb=$(awk -v b="$history_bytes" 'BEGIN { if (b != "") printf "%.2f", b / 1e6 }')
 echo "history of three charts after 8 hours: ${history_mb} MB (target 20: $(against "$history_mb" 20))"
 
 echo "== 5. under Xvfb: fcdemo and the X server (${x_seconds} s each, ${rounds} round(s)) =="

@@ -150,12 +150,16 @@ Wählen Sie eine andere Datei oder einen anderen Ordner.</translation>
         <translation>Sichtbaren Bereich als CSV exportieren…</translation>
     </message>
     <message id="fcdemo_main.rschartreadoutpoint">
-        <source>Frame %1 · %2 s · %3 %4</source>
-        <translation>Frame %1 · %2 s · %3 %4</translation>
+        <source>Frame %1 · %2 s
+%3 %4</source>
+        <translation>Frame %1 · %2 s
+%3 %4</translation>
     </message>
     <message id="fcdemo_main.rschartreadoutcolumn">
-        <source>Frames %1–%2 · %3–%4 s · %5 min %6 max %7</source>
-        <translation>Frames %1–%2 · %3–%4 s · %5 min. %6 max. %7</translation>
+        <source>Frames %1–%2 · %3–%4 s
+%5 min %6 max %7</source>
+        <translation>Frames %1–%2 · %3–%4 s
+%5 min. %6 max. %7</translation>
     </message>
     <message id="fcdemo_main.rschartdifference">
         <source>B − A: %1 frames · %2 s · %3</source>

@@ -253,10 +253,9 @@ void ChartExplorerTest::readout_followsTheMouseOnAllCharts() {
   const QPoint at = Plot(1).axisRect()->center();
   MoveMouse(Plot(1), at);
   QVERIFY(explorer_->cursorKey().has_value());
-  const QRegularExpression point(
-      QStringLiteral("^Frame (\\d+) · ([\\d.]+) s · (\\w+) ([-\\d.]+)$"));
+  const QRegularExpression point(QStringLiteral("^Frame (\\d+) · ([\\d.]+) s\n(\\w+) ([-\\d.]+)$"));
   const QRegularExpression column(QStringLiteral(
-      "^Frames (\\d+)–(\\d+) · ([\\d.]+)–([\\d.]+) s · (\\w+) min ([-\\d.]+) max ([-\\d.]+)$"));
+      "^Frames (\\d+)–(\\d+) · ([\\d.]+)–([\\d.]+) s\n(\\w+) min ([-\\d.]+) max ([-\\d.]+)$"));
   int frame = -1;
   for (int i = 0; i < 3; ++i) {
     const QString text = Chart(i).readoutText();
