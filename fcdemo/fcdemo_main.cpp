@@ -8,6 +8,7 @@
 
 #include "control_anchors.h"
 #include "fcdemo_texts.h"
+#include "recording_clock.h"
 #include "tool_settings.h"
 #include "ui_fcdemo_main.h"
 
@@ -18,6 +19,8 @@ constexpr int kCommandDelayMs = 100;  // heartbeat first, then the control strea
 constexpr int kDisplayRefreshMs = 40;
 constexpr int kPanCentre = 2048;
 constexpr int kStatusBarHeight = 18;
+// The charts' x axis counts seconds since connect instead of frames.
+constexpr char kSecondsAxisKey[] = "Charts.SecondsAxis";
 // The window's client area as drawn, which the anchored widgets' places refer to.
 constexpr QSize kDesignClientSize(985, 661);
 }  // namespace
@@ -59,6 +62,9 @@ TForm1::TForm1(std::unique_ptr<SaveDialogSeam> saveDialog, QWidget* parent)
       std::vector<LiveLineChart*>{tiltChart_.get(), panChart_.get(), rollChart_.get()}, nullptr);
   connect(chartExplorer_.get(), &ChartExplorer::savePictureRequested, this,
           [this] { SaveChartPicture(this, SaveDialog(), SaveDialogSettings(), *chartExplorer_); });
+  connect(chartExplorer_.get(), &ChartExplorer::exportRequested, this, [this] {
+    ExportVisibleRange(this, SaveDialog(), SaveDialogSettings(), *chartExplorer_);
+  });
 
   ui->gridAttitude->setColumnWidth(0, 127);
   ui->gridAttitude->setColumnWidth(1, 128);
@@ -191,6 +197,9 @@ void TForm1::ReadOwnProperties(const QSettings& s) {
     item->setChecked(true);
   }
   ui->tbTiltControl->setValue(intValue("tbTiltControl.Position", ui->tbTiltControl->value()));
+  chartExplorer_->SetAxis(s.value(QLatin1String(kSecondsAxisKey)).toBool()
+                              ? ChartHistory::Axis::kSeconds
+                              : ChartHistory::Axis::kFrames);
 }
 
 void TForm1::WriteOwnProperties(QSettings& s) const {
@@ -198,6 +207,7 @@ void TForm1::WriteOwnProperties(QSettings& s) const {
   s.setValue("rgPanMode.ItemIndex", PanModeItem());
   s.setValue("rgTiltMode.ItemIndex", TiltModeItem());
   s.setValue("tbTiltControl.Position", ui->tbTiltControl->value());
+  s.setValue(kSecondsAxisKey, chartExplorer_->axis() == ChartHistory::Axis::kSeconds);
 }
 
 // --- actions and controls --------------------------------------------------
@@ -257,14 +267,17 @@ void TForm1::HandleFrame(const TMavMessage& msg) {
   if (msg.MsgId != kMavMountOrientation.id) return;
   DecodeMountOrientation(msg, Attitude);
   // x: the valid frames of any id received before this one.
-  PlotAttitude(static_cast<double>(session_->link().MsgsReceived));
+  const uint64_t startUs = session_->link().StartTicks * 1000;
+  const uint64_t nowUs = MonotonicUs();
+  PlotAttitude(static_cast<double>(session_->link().MsgsReceived),
+               nowUs > startUs ? static_cast<double>(nowUs - startUs) / 1e6 : 0.0);
   if (!displayRefresh_.isActive()) displayRefresh_.start();
 }
 
-void TForm1::PlotAttitude(double x) {
-  tiltChart_->Append(x, Attitude.Pitch);
-  panChart_->Append(x, Attitude.Yaw);
-  rollChart_->Append(x, Attitude.Roll);
+void TForm1::PlotAttitude(double x, double seconds) {
+  tiltChart_->Append(x, Attitude.Pitch, seconds);
+  panChart_->Append(x, Attitude.Yaw, seconds);
+  rollChart_->Append(x, Attitude.Roll, seconds);
 }
 
 namespace {
@@ -286,9 +299,7 @@ void TForm1::ShowAttitude() {
   SetChangedText(*grid.item(1, 1), AngleText(Attitude.Pitch, 2));
   SetChangedText(*grid.item(2, 1), AngleText(Attitude.Yaw, 2));
   SetChangedText(*grid.item(3, 1), AngleText(Attitude.Roll, 3));
-  tiltChart_->Redraw();
-  panChart_->Redraw();
-  rollChart_->Redraw();
+  chartExplorer_->Redraw();
 }
 
 // --- SessionHooks -----------------------------------------------------------
@@ -299,9 +310,7 @@ void TForm1::PrepareForConnect() {
     displayRefresh_.stop();
     ShowAttitude();
   }
-  tiltChart_->Clear();
-  panChart_->Clear();
-  rollChart_->Clear();
+  chartExplorer_->Clear();
 }
 
 void TForm1::ConnectionStarting() {

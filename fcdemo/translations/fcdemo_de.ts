@@ -137,5 +137,41 @@ Choose another file or folder.</source>
 
 Wählen Sie eine andere Datei oder einen anderen Ordner.</translation>
     </message>
+    <message id="fcdemo_main.capchartclearmarkers">
+        <source>Clear markers</source>
+        <translation>Markierungen löschen</translation>
+    </message>
+    <message id="fcdemo_main.capchartseconds">
+        <source>X axis in seconds</source>
+        <translation>X-Achse in Sekunden</translation>
+    </message>
+    <message id="fcdemo_main.capchartexport">
+        <source>Export visible range as CSV…</source>
+        <translation>Sichtbaren Bereich als CSV exportieren…</translation>
+    </message>
+    <message id="fcdemo_main.rschartreadoutpoint">
+        <source>Frame %1 · %2 s
+%3 %4</source>
+        <translation>Frame %1 · %2 s
+%3 %4</translation>
+    </message>
+    <message id="fcdemo_main.rschartreadoutcolumn">
+        <source>Frames %1–%2 · %3–%4 s
+%5 min %6 max %7</source>
+        <translation>Frames %1–%2 · %3–%4 s
+%5 min. %6 max. %7</translation>
+    </message>
+    <message id="fcdemo_main.rschartdifference">
+        <source>B − A: %1 frames · %2 s · %3</source>
+        <translation>B − A: %1 Frames · %2 s · %3</translation>
+    </message>
+    <message id="fcdemo_main.rschartstatistics">
+        <source>min %1  max %2  mean %3  p-p %4  points %5</source>
+        <translation>min. %1  max. %2  Mittel %3  Spannweite %4  Punkte %5</translation>
+    </message>
+    <message id="fcdemo_main.rschartnopoints">
+        <source>no points in view</source>
+        <translation>keine Punkte im sichtbaren Bereich</translation>
+    </message>
 </context>
 </TS>

@@ -94,6 +94,24 @@ class TestFcdemoLanguage : public QObject {
              QStringLiteral("2048"));
   }
 
+  void germanChartTexts() {
+    OpenUnder(QLocale(QLocale::German, QLocale::Germany), 2);
+    ChartExplorer& charts = form->chartExplorer();
+    QCOMPARE(charts.secondsAction()->text(), QStringLiteral("X-Achse in Sekunden"));
+    QCOMPARE(charts.clearMarkersAction()->text(), QStringLiteral("Markierungen löschen"));
+    QCOMPARE(charts.exportAction()->text(),
+             QStringLiteral("Sichtbaren Bereich als CSV exportieren\u2026"));
+    ChartHistory::Statistics statistics;
+    statistics.count = 3;
+    statistics.min = -1.5f;
+    statistics.max = 2;
+    statistics.mean = 0.25;
+    statistics.approximate = true;
+    QCOMPARE(
+        ChartStatisticsText(statistics),
+        QStringLiteral("\u2248 min. -1.50  max. 2.00  Mittel 0.25  Spannweite 3.50  Punkte 3"));
+  }
+
   void englishLocaleKeepsBuiltInTexts() {
     OpenUnder(QLocale(QLocale::English, QLocale::UnitedStates), 0);
     QCOMPARE(form->findChild<QAction*>(QStringLiteral("acConnect"))->text(),

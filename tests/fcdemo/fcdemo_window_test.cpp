@@ -606,13 +606,15 @@ void FcdemoWindowTest::storedProperties_roundTrip() {
   Child<QRadioButton>("rbPanG")->setChecked(true);
   Child<QRadioButton>("rbTiltV")->setChecked(true);
   Child<QSlider>("tbTiltControl")->setValue(2500);
+  form()->chartExplorer().secondsAction()->trigger();
   form()->setGeometry(40, 50, 1100, 700);
   form()->close();
 
   const std::unique_ptr<QSettings> stored = OpenToolSettings(QStringLiteral("fcdemo"));
   QStringList keys = stored->allKeys();
   keys.sort();
-  QStringList expected = {"cbPort.Text",
+  QStringList expected = {"Charts.SecondsAxis",
+                          "cbPort.Text",
                           "cbRecord.Checked",
                           "cbReconnect.Checked",
                           "cbSpeed.Text",
@@ -639,6 +641,8 @@ void FcdemoWindowTest::storedProperties_roundTrip() {
   QCOMPARE(form()->Controls().panModeItem, 2);
   QCOMPARE(form()->Controls().tiltModeItem, 1);
   QCOMPARE(Child<QSlider>("tbTiltControl")->value(), 2500);
+  QCOMPARE(form()->chartExplorer().axis(), ChartHistory::Axis::kSeconds);
+  QVERIFY(form()->chartExplorer().secondsAction()->isChecked());
   QCOMPARE(form()->size(), QSize(1100, 700));
   QCOMPARE(form()->geometry().topLeft(), QPoint(40, 50));
 
