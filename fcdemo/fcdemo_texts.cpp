@@ -81,14 +81,19 @@ const TextEntry rsChartPictureFailed{QT_TRID_NOOP("fcdemo_main.rschartpicturefai
                                      "The picture of the charts could not be written to \"%1\".\n\n"
                                      "Choose another file or folder."};
 
+//% "Serial port"
+const TextEntry capPortPlaceholder{QT_TRID_NOOP("fcdemo_main.capportplaceholder"), "Serial port"};
+//% "Tilt"
+const TextEntry capTilt{QT_TRID_NOOP("fcdemo_main.captilt"), "Tilt"};
+//% "Pan"
+const TextEntry capPan{QT_TRID_NOOP("fcdemo_main.cappan"), "Pan"};
+//% "Roll"
+const TextEntry capRoll{QT_TRID_NOOP("fcdemo_main.caproll"), "Roll"};
+
 const char* const kApplicationTitle = "K75 Demo";
 const char* const kVersion = "V0.5 2025-03-11";
 const char* const kCaptionSeparator = "  ";
-const char* const kPortPlaceholder = "Serial port";
 const char* const kGridCorner = "Gimbal";
 const char* const kDegreeSuffix = " [\u00B0]";
-const char* const kTilt = "Tilt";
-const char* const kPan = "Pan";
-const char* const kRoll = "Roll";
 
 }  // namespace fcdemo_text

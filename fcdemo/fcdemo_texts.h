@@ -42,16 +42,18 @@ extern const TextEntry capChartSavePicture;
 extern const TextEntry rsChartPictureFailedTitle;
 extern const TextEntry rsChartPictureFailed;  // %1: the file
 
+// The port box's placeholder; the axes as mode boxes' titles, grid row
+// headings and chart titles.
+extern const TextEntry capPortPlaceholder;
+extern const TextEntry capTilt;
+extern const TextEntry capPan;
+extern const TextEntry capRoll;
+
 // Not translated.
 extern const char* const kApplicationTitle;  // "K75 Demo"
 extern const char* const kVersion;
 extern const char* const kCaptionSeparator;  // between title and version
-extern const char* const kPortPlaceholder;
 extern const char* const kGridCorner;
 extern const char* const kDegreeSuffix;
-// Grid row headings and chart titles.
-extern const char* const kTilt;
-extern const char* const kPan;
-extern const char* const kRoll;
 
 }  // namespace fcdemo_text

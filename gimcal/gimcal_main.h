@@ -13,6 +13,7 @@
 #include "link_session.h"
 #include "tool_window.h"
 
+class QAction;
 class QMenu;
 
 namespace Ui {
@@ -43,6 +44,7 @@ class TForm1 : public ToolWindow {
   void ReadOwnProperties(const QSettings& settings) override;
   void WriteOwnProperties(QSettings& settings) const override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  std::function<void()> AddToSupportBundle(SupportBundleParts& parts) override;
 
  protected:
   // SessionHooks; protected so a benchmark can look at each frame.
@@ -89,5 +91,6 @@ class TForm1 : public ToolWindow {
   LatestGimbalValues values_;
   QMenu* mnText_ = nullptr;
   QMenu* mnValues_ = nullptr;
-  int wheelRemainder_ = 0;  // part of a wheel step from fine-grained wheels
+  QAction* mnWrapLines_ = nullptr;  // the text log's "Wrap lines"
+  int wheelRemainder_ = 0;          // part of a wheel step from fine-grained wheels
 };

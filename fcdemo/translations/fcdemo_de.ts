@@ -137,5 +137,21 @@ Choose another file or folder.</source>
 
 Wählen Sie eine andere Datei oder einen anderen Ordner.</translation>
     </message>
+    <message id="fcdemo_main.capportplaceholder">
+        <source>Serial port</source>
+        <translation>Serielle Schnittstelle</translation>
+    </message>
+    <message id="fcdemo_main.captilt">
+        <source>Tilt</source>
+        <translation>Neigen</translation>
+    </message>
+    <message id="fcdemo_main.cappan">
+        <source>Pan</source>
+        <translation>Schwenken</translation>
+    </message>
+    <message id="fcdemo_main.caproll">
+        <source>Roll</source>
+        <translation>Rollen</translation>
+    </message>
 </context>
 </TS>

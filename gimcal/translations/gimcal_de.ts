@@ -151,5 +151,61 @@ Choose another file or folder.</source>
 
 Wählen Sie eine andere Datei oder einen anderen Ordner.</translation>
     </message>
+    <message id="gimcal_main.captitle">
+        <source>K75 Gimbal calibration</source>
+        <translation>K75 Gimbal-Kalibrierung</translation>
+    </message>
+    <message id="gimcal_main.capboottime">
+        <source>Boot time:</source>
+        <translation>Zeit seit Start:</translation>
+    </message>
+    <message id="gimcal_main.captimestamp">
+        <source>Time stamp</source>
+        <translation>Zeitstempel</translation>
+    </message>
+    <message id="gimcal_main.capmotortest">
+        <source>Motor test</source>
+        <translation>Motortest</translation>
+    </message>
+    <message id="gimcal_main.capvibrationtest">
+        <source>Vibration test</source>
+        <translation>Vibrationstest</translation>
+    </message>
+    <message id="gimcal_main.cappowercycle">
+        <source>Power cycle cam</source>
+        <translation>Kamera aus- und einschalten</translation>
+    </message>
+    <message id="gimcal_main.captempcali">
+        <source>IMU temp cali</source>
+        <translation>IMU-Temperaturkalibrierung</translation>
+    </message>
+    <message id="gimcal_main.capportplaceholder">
+        <source>Serial port</source>
+        <translation>Serielle Schnittstelle</translation>
+    </message>
+    <message id="gimcal_main.capvalueheading">
+        <source>Value</source>
+        <translation>Wert</translation>
+    </message>
+    <message id="gimcal_main.caprowreceived">
+        <source>Received data</source>
+        <translation>Empfangene Daten</translation>
+    </message>
+    <message id="gimcal_main.caprowvoltage">
+        <source>Voltage</source>
+        <translation>Spannung</translation>
+    </message>
+    <message id="gimcal_main.caprowcurrent">
+        <source>Current</source>
+        <translation>Strom</translation>
+    </message>
+    <message id="gimcal_main.caprowtemperature">
+        <source>Temperature</source>
+        <translation>Temperatur</translation>
+    </message>
+    <message id="gimcal_main.capwraplines">
+        <source>Wrap lines</source>
+        <translation>Zeilen umbrechen</translation>
+    </message>
 </context>
 </TS>

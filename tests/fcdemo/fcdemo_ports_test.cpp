@@ -186,16 +186,23 @@ void FcdemoPortsTest::deviceList_followsPluggingAfterTheOwnEntries() {
   QVERIFY(!ExistingPortEntries(*box).contains(byId));
 }
 
+// The simulator's --link stands in for the adapter's device: a listed name
+// in the watched device folder, or any path outside it (a link of the
+// user's own, like the /dev/serial/by-id names).
 void FcdemoPortsTest::reconnect_whenTheLostDeviceComesBack_data() {
   QTest::addColumn<bool>("ticked");
-  QTest::newRow("Reconnect ticked") << true;
-  QTest::newRow("Reconnect not ticked") << false;
+  QTest::addColumn<bool>("outsideDeviceFolder");
+  QTest::newRow("Reconnect ticked") << true << false;
+  QTest::newRow("Reconnect not ticked") << false << false;
+  QTest::newRow("Reconnect ticked, a link anywhere") << true << true;
 }
 
 void FcdemoPortsTest::reconnect_whenTheLostDeviceComesBack() {
   QFETCH(bool, ticked);
+  QFETCH(bool, outsideDeviceFolder);
   ScratchDir dir;
-  const std::string link = dir.File("ttyUSB0");
+  ScratchDir elsewhere;
+  const std::string link = outsideDeviceFolder ? elsewhere.File("gimbal") : dir.File("ttyUSB0");
   TForm1& form = under_->Open();
   form.WatchSerialDevices({dir.path, dir.File("by-id"), dir.File("sys")});
   under_->Child<QCheckBox>("cbReconnect")->setChecked(ticked);
