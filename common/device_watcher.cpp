@@ -53,7 +53,8 @@ void DeviceWatcher::AddWatches() {
   namespace fs = std::filesystem;
   for (fs::path at = folders_.byId; !at.empty() && at != fs::path(folders_.dev);
        at = at.parent_path()) {
-    ::inotify_add_watch(inotifyFd_, at.c_str(), kFolderEvents);
+    const int wd = ::inotify_add_watch(inotifyFd_, at.c_str(), kFolderEvents);
+    if (wd >= 0) byIdWatches_.insert(wd);
     if (at == at.root_path()) break;
   }
 }
@@ -92,6 +93,12 @@ void DeviceWatcher::ReadEvents() {
       const auto named = pathNames_.find(event->wd);
       if (named != pathNames_.end() && event->len > 0 && named->second.count(event->name) > 0) {
         relevant = true;
+        continue;
+      }
+      // A folder watched only for a path's name (/tmp, /dev/pts) sees much
+      // else that does not matter.
+      if (named != pathNames_.end() && event->wd != devWatch_ &&
+          byIdWatches_.count(event->wd) == 0 && event->len > 0) {
         continue;
       }
       if (event->wd != devWatch_ || event->len == 0) {

@@ -55,6 +55,7 @@ class DeviceWatcher : public QObject {
   std::vector<SerialDeviceInfo> devices_;
   int inotifyFd_ = -1;
   int devWatch_ = -1;
+  std::set<int> byIdWatches_;                       // by-id and the folders it will be made in
   std::vector<std::string> paths_;                  // asked for with watchPath
   std::map<int, std::set<std::string>> pathNames_;  // watch -> names that matter in it
   QSocketNotifier* notifier_ = nullptr;

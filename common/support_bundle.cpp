@@ -68,9 +68,10 @@ QByteArray AboutText(const QString& tool) {
               .arg(QLatin1String(qVersion()), QLatin1String(QT_VERSION_STR));
   utsname system{};
   if (::uname(&system) == 0) {
-    text += QStringLiteral("kernel: %1 %2 %3 %4\n")
-                .arg(QString::fromLocal8Bit(system.sysname), QString::fromLocal8Bit(system.release),
-                     QString::fromLocal8Bit(system.version), QString::fromLocal8Bit(system.machine));
+    text +=
+        QStringLiteral("kernel: %1 %2 %3 %4\n")
+            .arg(QString::fromLocal8Bit(system.sysname), QString::fromLocal8Bit(system.release),
+                 QString::fromLocal8Bit(system.version), QString::fromLocal8Bit(system.machine));
   }
   return text.toUtf8();
 }
@@ -143,8 +144,8 @@ class ArchiveWriter {
 
 // Adds a file from disk, as long as it was when the bundle began; a file
 // that grows meanwhile (a spool being written) is cut there.
-bool AddFromDisk(ArchiveWriter& out, const QString& name, const std::string& source,
-                 uint64_t& done, uint64_t total, const SaveProgress& progress, bool& cancelled) {
+bool AddFromDisk(ArchiveWriter& out, const QString& name, const std::string& source, uint64_t& done,
+                 uint64_t total, const SaveProgress& progress, bool& cancelled) {
   const int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return true;  // gone meanwhile: left out
   struct stat st {};
@@ -200,14 +201,13 @@ SupportBundleParts CommonSupportBundleParts(const QString& tool, const QString& 
   QByteArray osRelease = ReadWholeFile(QStringLiteral("/etc/os-release"));
   if (osRelease.isEmpty()) osRelease = ReadWholeFile(QStringLiteral("/usr/lib/os-release"));
   parts.files.push_back({QStringLiteral("os-release"), osRelease, {}, {}});
-  parts.files.push_back({QStringLiteral("settings/") + QFile::decodeName(
-                                                           fs::path(QFile::encodeName(settingsPath)
-                                                                        .toStdString())
-                                                               .filename()
-                                                               .c_str()),
-                         ReadWholeFile(settingsPath),
-                         {},
-                         {}});
+  parts.files.push_back(
+      {QStringLiteral("settings/") +
+           QFile::decodeName(
+               fs::path(QFile::encodeName(settingsPath).toStdString()).filename().c_str()),
+       ReadWholeFile(settingsPath),
+       {},
+       {}});
   const QStringList lines = diagnostics_log::Lines();
   QByteArray log;
   for (const QString& line : lines) log += line.toUtf8() + '\n';
@@ -305,8 +305,8 @@ SaveResult WriteSupportBundle(const std::string& path, const SupportBundleParts&
     if (!file.produce) continue;
     if (scratch.empty()) {
       const char* tmp = std::getenv("TMPDIR");
-      std::string name = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
-                         "/k75-support-XXXXXX";
+      std::string name =
+          std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/k75-support-XXXXXX";
       if (::mkdtemp(name.data()) == nullptr) return SaveFailure(errno);
       scratch = name;
     }
@@ -356,11 +356,10 @@ std::optional<QString> SaveSupportBundle(QWidget* parent, SaveDialogSeam& seam,
   asked.title = Tr(common_text::titSaveSupportBundle);
   asked.fileName = SupportBundleName(parts.tool, parts.createdAt);
   asked.filterIndex = kAllFilesFilter;
-  const std::optional<QString> saved =
-      SaveWithRetry(parent, seam, asked,
-                    [&parts](const std::string& path, const SaveProgress& progress) {
-                      return WriteSupportBundle(path, parts, progress);
-                    });
+  const std::optional<QString> saved = SaveWithRetry(
+      parent, seam, asked, [&parts](const std::string& path, const SaveProgress& progress) {
+        return WriteSupportBundle(path, parts, progress);
+      });
   // The folder is remembered; the name and type stay those of the recordings.
   if (saved) state.initialDir = asked.initialDir;
   if (saved) qCInfo(k75Support) << "support bundle written to" << *saved;

@@ -79,7 +79,8 @@ class DiagnosticsLogTest : public QObject {
     for (int i = 0; i < diagnostics_log::kKeptLines + extra; ++i) qCDebug(k75Quiet) << "line" << i;
     const QStringList lines = diagnostics_log::Lines();
     QCOMPARE(lines.size(), diagnostics_log::kKeptLines);
-    QVERIFY2(lines.first().endsWith(QStringLiteral("line %1").arg(extra)), qPrintable(lines.first()));
+    QVERIFY2(lines.first().endsWith(QStringLiteral("line %1").arg(extra)),
+             qPrintable(lines.first()));
     QVERIFY(lines.last().endsWith(
         QStringLiteral("line %1").arg(diagnostics_log::kKeptLines + extra - 1)));
     QLoggingCategory::setFilterRules(QString());

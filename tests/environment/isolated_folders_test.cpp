@@ -1,6 +1,7 @@
 // Every test runs with a home and XDG folders of its own (tests/CMakeLists.txt
 // puts tests/support/isolated_test.sh before each test command), so a test
 // can neither read the user's settings nor leave files in the user's folders.
+#include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,8 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-
-#include <gtest/gtest.h>
 
 namespace {
 

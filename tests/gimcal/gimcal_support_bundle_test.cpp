@@ -50,6 +50,8 @@ class TestGimcalSupportBundle : public QObject {
  private slots:
   void initTestCase() { diagnostics_log::Install(); }
   void init() {
+    // A run's spools stay until saved: each test starts without any.
+    QDir(QString::fromStdString(DefaultSpoolFolder())).removeRecursively();
     QDir(ReportsFolder()).removeRecursively();
     auto scripted = std::make_unique<ScriptedSaveDialog>();
     dialog_ = scripted.get();
@@ -110,10 +112,7 @@ void TestGimcalSupportBundle::bundle_holdsEveryPart() {
   QTRY_COMPARE(form_->link().MsgsReceived, uint64_t(1));
   // The session hands spooled frames to the kernel within a moment.
   const QString spoolFolder = QString::fromStdString(DefaultSpoolFolder());
-  QTRY_COMPARE(QDir(spoolFolder)
-                   .entryInfoList({QStringLiteral("gimcal_*.tlog")})
-                   .value(0)
-                   .size(),
+  QTRY_COMPARE(QDir(spoolFolder).entryInfoList({QStringLiteral("gimcal_*.tlog")}).value(0).size(),
                qint64(8 + 21));
 
   auto* log = form_->findChild<TextLog*>(QStringLiteral("GIMBALtext"));
@@ -155,10 +154,9 @@ void TestGimcalSupportBundle::bundle_holdsEveryPart() {
   QVERIFY2(settings.contains(QStringLiteral("cbRecord.Checked=true")), qPrintable(settings));
 
   const QString ports = QString::fromUtf8(FileBytes(bundle + QStringLiteral("/ports.txt")));
-  for (const QString& part :
-       {QStringLiteral("user: "), QStringLiteral("groups of this session:"),
-        QString::fromStdString(pty.slavePath()) + QLatin1Char('\n'), QStringLiteral("mode 0"),
-        QStringLiteral("this program")}) {
+  for (const QString& part : {QStringLiteral("user: "), QStringLiteral("groups of this session:"),
+                              QString::fromStdString(pty.slavePath()) + QLatin1Char('\n'),
+                              QStringLiteral("mode 0"), QStringLiteral("this program")}) {
     QVERIFY2(ports.contains(part), qPrintable(ports));
   }
 

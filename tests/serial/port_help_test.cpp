@@ -43,6 +43,10 @@ struct PermissionCase {
   bool expectedSessionHas;
 };
 
+void PrintTo(const PermissionCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 // What the child saw, sent back through a pipe.
 struct ChildReport {
   int setupError = 0;  // nonzero: could not become the unprivileged user
@@ -257,6 +261,10 @@ struct ProbeCase {
   OpenStep step;
   int error;
 };
+
+void PrintTo(const ProbeCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ProbeOpen : public ::testing::TestWithParam<ProbeCase> {};
 
