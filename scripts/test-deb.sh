@@ -38,7 +38,7 @@ fail() {
 
 # The checks Debian runs on its own packages: an error or a warning fails.
 if command -v lintian > /dev/null; then
-  lintian --fail-on error,warning --no-tag-display-limit "$deb" ||
+  lintian --fail-on error,warning --tag-display-limit 0 "$deb" ||
     fail "lintian reports errors or warnings on $deb"
 else
   fail "lintian is not installed (scripts/install-deps.sh installs it)"

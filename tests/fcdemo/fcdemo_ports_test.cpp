@@ -109,7 +109,7 @@ void FcdemoPortsTest::permissionDenied_helpFromTheDiagnosis() {
   under_->ConnectTo(device);
   QVERIFY(StatusPanel()->text().startsWith(QStringLiteral("Error: ")));
   QVERIFY(StatusPanel()->toolTip().contains(
-      QStringLiteral("Opening %1 failed").arg(QString::fromStdString(device))));
+      QStringLiteral("Opening %1 at 500000 baud failed").arg(QString::fromStdString(device))));
   QVERIFY(Help() && Help()->isVisible());
   const PermissionDiagnosis diagnosis = DiagnosePermission(device);
   QCOMPARE(Help()->text(), PermissionHelpText(diagnosis));
@@ -155,8 +155,11 @@ void FcdemoPortsTest::deviceList_followsPluggingAfterTheOwnEntries() {
                    {"0403", "6001", "FTDI", "FT232R USB UART", "A50285BI"});
   under_->Open();
   QComboBox* box = under_->Child<QComboBox>("cbPort");
+  // The machine's own devices may be listed already (a real ttyS UART).
   QStringList ownEntries;
-  for (int i = 0; i < box->count(); ++i) ownEntries << box->itemText(i);
+  for (int i = 0; i < box->count(); ++i) {
+    if (!box->itemData(i, kListedDeviceRole).toBool()) ownEntries << box->itemText(i);
+  }
   QCOMPARE(ownEntries.size(), 6);
   box->setEditText(QStringLiteral("/dev/typed-by-hand"));
   const QString report = StatusPanel()->text();
