@@ -6,21 +6,27 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSettings>
 #include <QSignalBlocker>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
 #include <algorithm>
+#include <filesystem>
 
 #include "common_texts.h"
 #include "device_watcher.h"
+#include "diagnostics_log.h"
 #include "port_help_text.h"
 #include "screen_fit.h"
 #include "serial_link.h"
+#include "spool_folder.h"
+#include "support_bundle.h"
 #include "tool_settings.h"
 #include "window_properties.h"
 
@@ -83,6 +89,14 @@ SessionConfig ToolWindow::SetUpShell(const ShellWidgets& widgets, const ShellOpt
   portProbe_ = [](const std::string& device, int baud) { return ProbePortOpen(device, baud); };
   WatchSerialDevices({});
 
+  saveSupportBundle_ = new QAction(Tr(common_text::capSaveSupportBundle), this);
+  saveSupportBundle_->setObjectName(QStringLiteral("acSaveSupportBundle"));
+  saveSupportBundle_->setToolTip(Tr(common_text::hntSaveSupportBundle));
+  saveSupportBundle_->setIcon(ToolIcon(ToolImage::kSave));
+  connect(saveSupportBundle_, &QAction::triggered, this, &ToolWindow::acSaveSupportBundleExecute);
+  widgets.statusBar->setContextMenuPolicy(Qt::ActionsContextMenu);
+  widgets.statusBar->addAction(saveSupportBundle_);
+
   // The stored properties are also written shortly after a change, so a crash
   // keeps the user's settings (the record box above all).
   propertiesTimer_ = new QTimer(this);
@@ -141,6 +155,13 @@ void ToolWindow::WriteStoredProperties() const {
   WriteWindowPlacement(s, *this);
   WriteSaveDialogState(s, saveDialogState_);
   s.sync();
+  const QString problem = SettingsWriteProblem(s);
+  if (problem.isEmpty() || settingsProblemShown_) return;
+  // Once: the delayed write after every change would repeat it.
+  settingsProblemShown_ = true;
+  const QString text = Tr(common_text::errSettingsNotStored).arg(s.fileName(), problem);
+  qCWarning(k75Support).noquote() << text;
+  statusPanel_->setText(text);
 }
 
 void ToolWindow::SetPortText(const QString& path) {
@@ -364,6 +385,46 @@ void ToolWindow::acDisconnectExecute() {
 
 void ToolWindow::acCloseExecute() {
   close();
+}
+
+// --- support bundle -----------------------------------------------------------
+
+std::function<void()> ToolWindow::AddToSupportBundle(SupportBundleParts&) {
+  return {};
+}
+
+// Everything is copied here, on the window's thread; the worker examines the
+// ports and packs the files.
+void ToolWindow::acSaveSupportBundleExecute() {
+  if (!saveSupportBundle_->isEnabled()) return;
+  WriteStoredProperties();  // the settings as they are now
+  std::vector<std::string> ports;
+  for (const SerialDeviceInfo& device : deviceWatcher_->devices()) ports.push_back(device.path);
+  const std::string typed = QFile::encodeName(widgets_.port->currentText()).toStdString();
+  if (!typed.empty() && std::find(ports.begin(), ports.end(), typed) == ports.end()) {
+    ports.insert(ports.begin(), typed);
+  }
+  SupportBundleParts parts =
+      CommonSupportBundleParts(options_.toolName, ToolSettingsPath(options_.toolName), ports);
+  const std::string spool = NewestSpool(DefaultSpoolFolder(), options_.toolName.toStdString());
+  if (!spool.empty()) {
+    parts.files.push_back({QStringLiteral("recording/") +
+                               QFile::decodeName(std::filesystem::path(spool).filename().c_str()),
+                           {},
+                           spool,
+                           {}});
+  }
+  const std::function<void()> done = AddToSupportBundle(parts);
+  // A second press while the file dialog or the write runs does nothing.
+  saveSupportBundle_->setEnabled(false);
+  const std::optional<QString> saved =
+      SaveSupportBundle(this, *saveDialog_, saveDialogState_, parts);
+  saveSupportBundle_->setEnabled(true);
+  if (done) done();
+  if (saved) {
+    statusPanel_->setText(Tr(common_text::rsSupportBundleSaved).arg(*saved));
+    PropertiesChanged();  // the save dialog's folder
+  }
 }
 
 void ToolWindow::cbPortDblClick() {

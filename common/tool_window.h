@@ -25,6 +25,7 @@ class QMessageBox;
 class QSettings;
 class QStatusBar;
 class QTimer;
+struct SupportBundleParts;
 
 // The pictures of the tools' actions, buttons and tabs.
 enum class ToolImage { kClose, kComputer, kSave, kConnect, kDisconnect, kDelete, kReload };
@@ -102,7 +103,13 @@ class ToolWindow : public QMainWindow, protected SessionHooks {
   virtual void ReadOwnProperties(const QSettings& settings);
   virtual void WriteOwnProperties(QSettings& settings) const;
 
+  // What the tool adds to the support bundle (its own parts); returns what to
+  // do once the bundle is written or the dialog cancelled, or nothing.
+  virtual std::function<void()> AddToSupportBundle(SupportBundleParts& parts);
+
   SaveDialogSeam& SaveDialog() { return *saveDialog_; }
+  // A stored property changed: they are written shortly after.
+  void PropertiesChanged();
   SaveDialogState& SaveDialogSettings() { return saveDialogState_; }
 
   // SessionHooks the shell answers itself.
@@ -120,8 +127,8 @@ class ToolWindow : public QMainWindow, protected SessionHooks {
   void acConnectExecute();
   void acDisconnectExecute();
   void acCloseExecute();
+  void acSaveSupportBundleExecute();
   void cbPortDblClick();
-  void PropertiesChanged();
   // The devices present, after the port box's own entries; the typed text stays.
   void ShowListedDevices(const std::vector<SerialDeviceInfo>& devices);
   void ExplainFailedOpen();
@@ -146,6 +153,8 @@ class ToolWindow : public QMainWindow, protected SessionHooks {
   QString reconnectPending_;         // came back while that was going on
   bool sendingPaused_ = false;
   bool shown_ = false;
-  bool connectedBefore_ = false;  // a connection ran when Connect was pressed
-  bool reconnecting_ = false;     // the running Connect was started by Reconnect
+  bool connectedBefore_ = false;               // a connection ran when Connect was pressed
+  bool reconnecting_ = false;                  // the running Connect was started by Reconnect
+  QAction* saveSupportBundle_ = nullptr;       // the status bar's context menu
+  mutable bool settingsProblemShown_ = false;  // said once per run
 };

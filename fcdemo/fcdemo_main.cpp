@@ -49,14 +49,11 @@ TForm1::TForm1(std::unique_ptr<SaveDialogSeam> saveDialog, QWidget* parent)
   panModeItems_->addButton(ui->rbPanP, 1);
   panModeItems_->addButton(ui->rbPanG, 2);
 
-  tiltChart_ = std::make_unique<LiveLineChart>(*ui->chTilt, QString::fromUtf8(kTilt),
-                                               QColor(0x80, 0x00, 0x80),
+  tiltChart_ = std::make_unique<LiveLineChart>(*ui->chTilt, Tr(capTilt), QColor(0x80, 0x00, 0x80),
                                                QStringLiteral("chTiltLineSeries1"));
-  panChart_ =
-      std::make_unique<LiveLineChart>(*ui->chPan, QString::fromUtf8(kPan), QColor(0x00, 0x80, 0x00),
-                                      QStringLiteral("chPanLineSeries1"));
-  rollChart_ = std::make_unique<LiveLineChart>(*ui->chRoll, QString::fromUtf8(kRoll),
-                                               QColor(0x00, 0x00, 0x80),
+  panChart_ = std::make_unique<LiveLineChart>(*ui->chPan, Tr(capPan), QColor(0x00, 0x80, 0x00),
+                                              QStringLiteral("chPanLineSeries1"));
+  rollChart_ = std::make_unique<LiveLineChart>(*ui->chRoll, Tr(capRoll), QColor(0x00, 0x00, 0x80),
                                                QStringLiteral("chRollLineSeries1"));
   chartExplorer_ = std::make_unique<ChartExplorer>(
       std::vector<LiveLineChart*>{tiltChart_.get(), panChart_.get(), rollChart_.get()}, nullptr);
@@ -76,7 +73,7 @@ TForm1::TForm1(std::unique_ptr<SaveDialogSeam> saveDialog, QWidget* parent)
       ui->gridAttitude->setItem(row, column, cell);
     }
   }
-  ui->cbPort->lineEdit()->setPlaceholderText(QString::fromUtf8(kPortPlaceholder));
+  ui->cbPort->lineEdit()->setPlaceholderText(Tr(capPortPlaceholder));
   ui->pcMain->setTabIcon(0, ToolIcon(ToolImage::kComputer));
   ui->acScanPorts->setIcon(ToolIcon(ToolImage::kReload));
 
@@ -151,6 +148,8 @@ void TForm1::FormCreate() {
   ui->tbTiltControl->setToolTip(Tr(hntTiltControl));
   ui->rgTiltMode->setToolTip(Tr(hntTiltMode));
   ui->rgPanMode->setToolTip(Tr(hntPanMode));
+  ui->rgTiltMode->setTitle(Tr(capTilt));
+  ui->rgPanMode->setTitle(Tr(capPan));
   ui->knPanControl->setToolTip(Tr(hntPanControl));
   ui->cbRecord->setText(Tr(capRecord));
   ui->cbRecord->setToolTip(Tr(hntRecord));
@@ -169,9 +168,9 @@ void TForm1::FormCreate() {
   QTableWidget& grid = *ui->gridAttitude;
   grid.item(0, 0)->setText(QString::fromUtf8(kGridCorner));
   grid.item(0, 1)->setText(Tr(rsValue) + QString::fromUtf8(kDegreeSuffix));
-  grid.item(1, 0)->setText(QString::fromUtf8(kTilt));
-  grid.item(2, 0)->setText(QString::fromUtf8(kPan));
-  grid.item(3, 0)->setText(QString::fromUtf8(kRoll));
+  grid.item(1, 0)->setText(Tr(capTilt));
+  grid.item(2, 0)->setText(Tr(capPan));
+  grid.item(3, 0)->setText(Tr(capRoll));
 }
 
 // --- stored properties -----------------------------------------------------

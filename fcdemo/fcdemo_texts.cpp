@@ -103,15 +103,19 @@ const TextEntry rsChartStatistics{QT_TRID_NOOP("fcdemo_main.rschartstatistics"),
                                   "min %1  max %2  mean %3  p-p %4  points %5"};
 //% "no points in view"
 const TextEntry rsChartNoPoints{QT_TRID_NOOP("fcdemo_main.rschartnopoints"), "no points in view"};
+//% "Serial port"
+const TextEntry capPortPlaceholder{QT_TRID_NOOP("fcdemo_main.capportplaceholder"), "Serial port"};
+//% "Tilt"
+const TextEntry capTilt{QT_TRID_NOOP("fcdemo_main.captilt"), "Tilt"};
+//% "Pan"
+const TextEntry capPan{QT_TRID_NOOP("fcdemo_main.cappan"), "Pan"};
+//% "Roll"
+const TextEntry capRoll{QT_TRID_NOOP("fcdemo_main.caproll"), "Roll"};
 
 const char* const kApplicationTitle = "K75 Demo";
 const char* const kVersion = "V0.5 2025-03-11";
 const char* const kCaptionSeparator = "  ";
-const char* const kPortPlaceholder = "Serial port";
 const char* const kGridCorner = "Gimbal";
 const char* const kDegreeSuffix = " [\u00B0]";
-const char* const kTilt = "Tilt";
-const char* const kPan = "Pan";
-const char* const kRoll = "Roll";
 
 }  // namespace fcdemo_text

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QFile>
 #include <QFontInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QTableWidget>
 #include <QUrl>
 #include <QWheelEvent>
+#include <filesystem>
 
 #include "calibration_window.h"
 #include "control_anchors.h"
@@ -21,6 +23,8 @@
 #include "gimcal_frames.h"
 #include "gimcal_texts.h"
 #include "save_dialog.h"
+#include "spool_folder.h"
+#include "support_bundle.h"
 #include "text_log.h"
 #include "tool_settings.h"
 #include "ui_gimcal_main.h"
@@ -79,6 +83,7 @@ int SlotRow(ValueSlot slot) {
 // Stored property keys.
 constexpr char kKeySpeedIndex[] = "cbSpeed.ItemIndex";
 constexpr char kKeyLogFont[] = "GIMBALtext.Font";
+constexpr char kKeyWrapLines[] = "mnWrapLines.Checked";
 
 QString FromStd(const std::string& text) {
   return QString::fromUtf8(text);
@@ -101,6 +106,7 @@ void PlaceGuidedButton(QPushButton& button, QString caption, const QRect& panel)
   button.setText(caption);
   button.setGeometry(kColumnLeft, panel.bottom() + 1 - height, kColumnWidth, height);
 }
+
 }  // namespace
 
 TForm1::TForm1(const QStringList& arguments, std::unique_ptr<SaveDialogSeam> saveDialog,
@@ -132,7 +138,7 @@ TForm1::TForm1(const QStringList& arguments, std::unique_ptr<SaveDialogSeam> sav
   // The label paints its own background, so a new boot time repaints only
   // the label, not the tab page behind it.
   ui_->lblGimbalBootTime->setAutoFillBackground(true);
-  ui_->cbPort->lineEdit()->setPlaceholderText(QLatin1String(T::kPortPlaceholder));
+  ui_->cbPort->lineEdit()->setPlaceholderText(Tr(T::capportplaceholder));
   ui_->gridPower->setColumnWidth(0, 172);
   ui_->gridPower->setColumnWidth(1, 92);
 
@@ -163,8 +169,7 @@ TForm1::~TForm1() {
 }
 
 void TForm1::ApplyTexts() {
-  setWindowTitle(QLatin1String(T::kApplicationTitle) + QLatin1String(T::kTitleSeparator) +
-                 QLatin1String(T::kVersion));
+  setWindowTitle(Tr(T::captitle) + QLatin1String(T::kTitleSeparator) + QLatin1String(T::kVersion));
   ui_->cbSpeed->setEditText(QStringLiteral("500000"));
 
   ui_->cbRecord->setText(Tr(T::caprecord));
@@ -186,6 +191,12 @@ void TForm1::ApplyTexts() {
   ui_->btnReboot->setToolTip(Tr(T::hntreboot));
   ui_->lblWarning->setText(Tr(T::capwarning));
   ui_->lblPowerCycle->setToolTip(Tr(T::hntpowercycle));
+  ui_->lblPowerCycle->setText(Tr(T::cappowercycle));
+  ui_->lblBootTime->setText(Tr(T::capboottime));
+  ui_->lblGimbalBootTime->setText(Tr(T::captimestamp));
+  ui_->btnMotorTest->setText(Tr(T::capmotortest));
+  ui_->btnVibration->setText(Tr(T::capvibrationtest));
+  ui_->lblTempCali->setText(Tr(T::captempcali));
   ui_->pcMain->setTabText(ui_->pcMain->indexOf(ui_->tsZMT), Tr(T::captszmt));
   ui_->lblBootTime->setToolTip(Tr(T::hntboottime));
   ui_->btnVersion->setText(Tr(T::capversion));
@@ -269,6 +280,15 @@ void TForm1::SetUpPopupMenu() {
   connect(logPicture, &QAction::triggered, this,
           [this] { SavePicture(ui_->GIMBALtext, QStringLiteral("GClog_")); });
   mnText_->addAction(logPicture);
+  // Off keeps one text line per gimbal line; on shows long version lines whole.
+  mnWrapLines_ = new QAction(Tr(T::capwraplines), mnText_);
+  mnWrapLines_->setObjectName(QStringLiteral("mnWrapLines"));
+  mnWrapLines_->setCheckable(true);
+  connect(mnWrapLines_, &QAction::toggled, this, [this](bool wrap) {
+    ui_->GIMBALtext->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    PropertiesChanged();
+  });
+  mnText_->addAction(mnWrapLines_);
 
   mnValues_ = new QMenu(this);
   mnValues_->setObjectName(QStringLiteral("mnValues"));
@@ -328,11 +348,35 @@ void TForm1::ReadOwnProperties(const QSettings& s) {
     QFont font;
     if (font.fromString(s.value(kKeyLogFont).toString())) ui_->GIMBALtext->setFont(font);
   }
+  mnWrapLines_->setChecked(s.value(kKeyWrapLines, false).toBool());
 }
 
 void TForm1::WriteOwnProperties(QSettings& s) const {
   s.setValue(kKeySpeedIndex, ui_->cbSpeed->currentIndex());
   s.setValue(kKeyLogFont, ui_->GIMBALtext->font().toString());
+  s.setValue(kKeyWrapLines, mnWrapLines_->isChecked());
+}
+
+// The whole text log (written from its spool on the worker; the log holds
+// new lines back meanwhile) and the newest guided-calibration report.
+std::function<void()> TForm1::AddToSupportBundle(SupportBundleParts& parts) {
+  TextLog* log = ui_->GIMBALtext;
+  log->BeginSave();
+  parts.files.push_back(
+      {QStringLiteral("gimcal-text-log.txt"), {}, {}, [log](const std::string& path) {
+         return log->SaveTo(path);
+       }});
+  // The run in hand, else the newest a former run left.
+  std::string report = guided_->reportPath();
+  if (report.empty()) report = NewestFile(DefaultReportFolder(), ".txt");
+  if (!report.empty()) {
+    parts.files.push_back({QStringLiteral("calibration-report/") +
+                               QFile::decodeName(std::filesystem::path(report).filename().c_str()),
+                           {},
+                           report,
+                           {}});
+  }
+  return [log] { log->EndSave(); };
 }
 
 // ---- Window events ----
@@ -453,9 +497,9 @@ void TForm1::InitPowerGrid() {
       }
       grid->setItem(row, column, cell);
     }
-    grid->item(row, 0)->setText(QLatin1String(T::kRowHeadings[row]));
+    grid->item(row, 0)->setText(T::RowHeading(row));
   }
-  grid->item(0, kValueColumn)->setText(QLatin1String(T::kValueHeading));
+  grid->item(0, kValueColumn)->setText(Tr(T::capvalueheading));
 }
 
 void TForm1::ClearPowerValues() {

@@ -15,6 +15,7 @@
 #include "tool_window.h"
 
 class CalibrationWindow;
+class QAction;
 class QMenu;
 class QPushButton;
 
@@ -46,6 +47,7 @@ class TForm1 : public ToolWindow {
   void ReadOwnProperties(const QSettings& settings) override;
   void WriteOwnProperties(QSettings& settings) const override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  std::function<void()> AddToSupportBundle(SupportBundleParts& parts) override;
 
  protected:
   // SessionHooks; protected so a benchmark can look at each frame.
@@ -94,10 +96,11 @@ class TForm1 : public ToolWindow {
   LatestGimbalValues values_;
   QMenu* mnText_ = nullptr;
   QMenu* mnValues_ = nullptr;
-  int wheelRemainder_ = 0;  // part of a wheel step from fine-grained wheels
   // The guided calibration: fed by the hooks above, shown on demand.
   SystemProcedureClock guidedClock_;
   std::unique_ptr<CalibrationProcedure> guided_;
   QPushButton* btnGuided_ = nullptr;
   CalibrationWindow* guidedWindow_ = nullptr;
+  QAction* mnWrapLines_ = nullptr;  // the text log's "Wrap lines"
+  int wheelRemainder_ = 0;          // part of a wheel step from fine-grained wheels
 };

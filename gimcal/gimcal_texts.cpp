@@ -229,5 +229,48 @@ const TextEntry rsunfinished{QT_TRID_NOOP("gimcal_main.rsunfinished"),
 //% "The procedure is complete. The report is kept in %1."
 const TextEntry rscomplete{QT_TRID_NOOP("gimcal_main.rscomplete"),
                            "The procedure is complete. The report is kept in %1."};
+//% "K75 Gimbal calibration"
+const TextEntry captitle{QT_TRID_NOOP("gimcal_main.captitle"), "K75 Gimbal calibration"};
+//% "Boot time:"
+const TextEntry capboottime{QT_TRID_NOOP("gimcal_main.capboottime"), "Boot time:"};
+//% "Time stamp"
+const TextEntry captimestamp{QT_TRID_NOOP("gimcal_main.captimestamp"), "Time stamp"};
+//% "Motor test"
+const TextEntry capmotortest{QT_TRID_NOOP("gimcal_main.capmotortest"), "Motor test"};
+//% "Vibration test"
+const TextEntry capvibrationtest{QT_TRID_NOOP("gimcal_main.capvibrationtest"), "Vibration test"};
+//% "Power cycle cam"
+const TextEntry cappowercycle{QT_TRID_NOOP("gimcal_main.cappowercycle"), "Power cycle cam"};
+//% "IMU temp cali"
+const TextEntry captempcali{QT_TRID_NOOP("gimcal_main.captempcali"), "IMU temp cali"};
+//% "Serial port"
+const TextEntry capportplaceholder{QT_TRID_NOOP("gimcal_main.capportplaceholder"), "Serial port"};
+//% "Value"
+const TextEntry capvalueheading{QT_TRID_NOOP("gimcal_main.capvalueheading"), "Value"};
+//% "Received data"
+const TextEntry caprowreceived{QT_TRID_NOOP("gimcal_main.caprowreceived"), "Received data"};
+//% "Voltage"
+const TextEntry caprowvoltage{QT_TRID_NOOP("gimcal_main.caprowvoltage"), "Voltage"};
+//% "Current"
+const TextEntry caprowcurrent{QT_TRID_NOOP("gimcal_main.caprowcurrent"), "Current"};
+//% "Temperature"
+const TextEntry caprowtemperature{QT_TRID_NOOP("gimcal_main.caprowtemperature"), "Temperature"};
+//% "Wrap lines"
+const TextEntry capwraplines{QT_TRID_NOOP("gimcal_main.capwraplines"), "Wrap lines"};
+
+QString RowHeading(int row) {
+  switch (row) {
+    case 0:
+      return Tr(caprowreceived);
+    case 8:
+      return Tr(caprowvoltage);
+    case 9:
+      return Tr(caprowcurrent);
+    case 10:
+      return Tr(caprowtemperature);
+    default:
+      return row >= 0 && row < kGridRows ? QLatin1String(kRowHeadings[row]) : QString();
+  }
+}
 
 }  // namespace gimcal_texts

@@ -97,6 +97,24 @@ extern const TextEntry rsreportat;
 extern const TextEntry rsreportfailed;
 extern const TextEntry rsunfinished;
 extern const TextEntry rscomplete;
+// The window title's words (the program's name stays kApplicationTitle).
+extern const TextEntry captitle;
+// Captions of the form: the boot time's label and its value before the
+// first report, the test buttons, the power cycle step, the temperature
+// calibration panel, the port box's placeholder.
+extern const TextEntry capboottime;
+extern const TextEntry captimestamp;
+extern const TextEntry capmotortest;
+extern const TextEntry capvibrationtest;
+extern const TextEntry cappowercycle;
+extern const TextEntry captempcali;
+extern const TextEntry capportplaceholder;
+// The values table's headings that are words; the gimbal's own field names
+// (Angle_X, Encode_P, ...) stay as it reports them.
+extern const TextEntry capvalueheading;
+QString RowHeading(int row);
+// The text log's context menu entry that wraps long lines.
+extern const TextEntry capwraplines;
 
 // Fixed texts, never translated.
 inline constexpr char kApplicationTitle[] = "K75 Gimbal calibration";
@@ -104,9 +122,7 @@ inline constexpr char kVersion[] = "V1.0 2025-03-11";
 inline constexpr char kTitleSeparator[] = "  ";
 inline constexpr char kTempCaliSwitch[] = "-tc";
 inline constexpr char kLogoAddress[] = "https://mavlink.io/en/";
-inline constexpr char kPortPlaceholder[] = "Serial port";
-// Headings of gridPower: column 1 of row 0, and column 0 of each row.
-inline constexpr char kValueHeading[] = "Value";
+// Headings of gridPower's column 0 as the gimbal names its values, in English.
 inline constexpr int kGridRows = 11;
 inline constexpr const char* kRowHeadings[kGridRows] = {
     "Received data", "Angle_X", "Angle_Y", "Angle_Z", "Encode_P",   "Encode_R",

@@ -62,7 +62,7 @@ SOURCE is one of:
                  default) or gimcal (00 to 79); a .tlog named by the tools'
                  recording spool gives its own tool
   -h, --help     show this text
-  --version      print the version
+  -v, --version  print the version
 
 Exit status: 0 when SOURCE was read to its end or the interrupt; 1 when it or
 an output failed ("Error: <file>: <reason>" on stderr); 2 for bad arguments
@@ -262,7 +262,7 @@ bool ParseOptions(int argc, char** argv, Options& options, bool& help, bool& ver
     std::string value;
     if (arg == "-h" || arg == "--help") {
       help = true;
-    } else if (arg == "--version") {
+    } else if (arg == "--version" || arg == "-v") {
       version = true;
     } else if (arg == "--count") {
       options.output.countOnly = true;

@@ -54,6 +54,10 @@ struct ControlCase {
   std::vector<uint16_t> slots7to12;
 };
 
+void PrintTo(const ControlCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class GimbalControlSlots : public ::testing::TestWithParam<ControlCase> {};
 
 TEST_P(GimbalControlSlots, CarryTheControls) {

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -56,8 +57,13 @@ class TestFcdemoLanguage : public QObject {
     row("lblBootTime", "text", "Zeit seit dem Start");
     row("StatusBar1", "toolTip",
         "Anzahl gesendeter Nachrichten | Anzahl empfangener Nachrichten | Status");
-    // Fixed texts are the same in every language.
+    row("rgTiltMode", "title", "Neigen");
+    row("rgPanMode", "title", "Schwenken");
+    row("acSaveSupportBundle", "text", "Support-Paket speichern…");
+    // Fixed texts are the same in every language: the program's name (the
+    // same word in German), its version, the modes' letters.
     row("TForm1", "windowTitle", "K75 Demo  V0.5 2025-03-11");
+    row("rbTiltA", "text", "A");
   }
   void germanTexts() {
     QFETCH(QString, object);
@@ -78,9 +84,11 @@ class TestFcdemoLanguage : public QObject {
     auto* grid = form->findChild<QTableWidget*>(QStringLiteral("gridAttitude"));
     QCOMPARE(grid->item(0, 0)->text(), QStringLiteral("Gimbal"));
     QCOMPARE(grid->item(0, 1)->text(), QStringLiteral("Wert [\u00B0]"));
-    QCOMPARE(grid->item(1, 0)->text(), QStringLiteral("Tilt"));
-    QCOMPARE(grid->item(2, 0)->text(), QStringLiteral("Pan"));
-    QCOMPARE(grid->item(3, 0)->text(), QStringLiteral("Roll"));
+    QCOMPARE(grid->item(1, 0)->text(), QStringLiteral("Neigen"));
+    QCOMPARE(grid->item(2, 0)->text(), QStringLiteral("Schwenken"));
+    QCOMPARE(grid->item(3, 0)->text(), QStringLiteral("Rollen"));
+    QCOMPARE(form->findChild<QComboBox*>(QStringLiteral("cbPort"))->lineEdit()->placeholderText(),
+             QStringLiteral("Serielle Schnittstelle"));
     // The shared texts come from the common catalogue.
     QCOMPARE(Tr(common_text::titSaveFailed), QStringLiteral("Speichern fehlgeschlagen"));
     PortOpenReport report;

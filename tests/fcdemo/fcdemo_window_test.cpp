@@ -121,6 +121,7 @@ class FcdemoWindowTest : public QObject {
   void activation_stopsTimersAndScansPorts();
   void portBoxDoubleClick_scansPorts();
   void storedProperties_roundTrip();
+  void storedProperties_unwritable_saidOnceWithPathAndReason();
   void close_whileConnected_offersRecordingThenStores();
 
  private:
@@ -595,6 +596,36 @@ void FcdemoWindowTest::portBoxDoubleClick_scansPorts() {
   QTest::mouseDClick(box->lineEdit(), Qt::LeftButton);
   // The last entry that exists wins.
   QCOMPARE(Status(2), QString::fromStdString(second.slavePath()));
+}
+
+// Settings that cannot be written are not lost silently. The folder is made
+// unwritable in a way that holds for root too (the tests run as root, where
+// a folder's mode stops nothing): the settings' folder would have to be made
+// below a regular file.
+void FcdemoWindowTest::storedProperties_unwritable_saidOnceWithPathAndReason() {
+  const QString notAFolder = FilePath("not-a-folder");
+  {
+    QFile file(notAFolder);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+  }
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(notAFolder));
+  const QString settings = ToolSettingsPath(QStringLiteral("fcdemo"));
+  QVERIFY(settings.startsWith(notAFolder + QLatin1Char('/')));
+  Open();
+  form()->ReadStoredProperties();
+
+  Child<QCheckBox>("cbRecord")->setChecked(true);  // written shortly after a change
+  QTRY_VERIFY(Status(2).startsWith(QStringLiteral("Settings could not be stored")));
+  QVERIFY2(Status(2).contains(settings) && Status(2).contains(QStringLiteral("Not a directory")),
+           qPrintable(Status(2)));
+
+  // Said once: the next change, and closing, leave the status bar alone.
+  Child<QLabel>("StatusBar1Panel2")->setText(QStringLiteral("Status: OK"));
+  Child<QCheckBox>("cbRecord")->setChecked(false);
+  QTest::qWait(800);
+  form()->close();
+  QCOMPARE(Status(2), QStringLiteral("Status: OK"));
+  QVERIFY(!QFileInfo::exists(settings));
 }
 
 void FcdemoWindowTest::storedProperties_roundTrip() {
