@@ -25,7 +25,7 @@ constexpr IdAndExtra kChecksumOnly[] = {
 };
 static_assert(std::size(kChecksumOnly) + kMavMessages.size() == TCRC_EXTRA_array::kCount);
 
-// Both lists merged in ascending id order, which GetCrcExtra relies on.
+// Both lists merged in ascending id order.
 constexpr TCRC_EXTRA_array MakeCrcExtraTable() {
   TCRC_EXTRA_array table{};
   int count = 0;
@@ -77,15 +77,26 @@ bool CrcCheck(const TMavMessage& msg, uint8_t hdrLen, uint8_t first, bool addExt
   return CrcCalculate(msg, hdrLen, first, addExtra, extra) == stored;
 }
 
+namespace {
+constexpr uint32_t kLargestListedId = kCrcExtraTable.Ids[TCRC_EXTRA_array::kCount - 1];
+
+// CRC_EXTRA by message id, 0 where CrcExtraTable lists none: a few kilobytes,
+// of which a live line touches the few entries of the messages it carries.
+constexpr std::array<uint8_t, kLargestListedId + 1> MakeCrcExtraById() {
+  std::array<uint8_t, kLargestListedId + 1> byId{};
+  for (int i = 0; i < TCRC_EXTRA_array::kCount; ++i) {
+    byId[kCrcExtraTable.Ids[i]] = static_cast<uint8_t>(kCrcExtraTable.Extras[i] & 0xFF);
+  }
+  return byId;
+}
+constexpr std::array<uint8_t, kLargestListedId + 1> kCrcExtraById = MakeCrcExtraById();
+static_assert(kCrcExtraById[0] == 50 && kCrcExtraById[265] == 26 && kCrcExtraById[5002] == 224);
+}  // namespace
+
 uint8_t GetCrcExtra(int32_t msgId) {
-  // The ids are listed in ascending order, so a binary search finds the same
-  // entry a linear scan would; it runs once per received frame.
-  const uint32_t* begin = CrcExtraTable.Ids;
-  const uint32_t* end = begin + TCRC_EXTRA_array::kCount;
-  if (msgId < 0) return 0;
-  const uint32_t* it = std::lower_bound(begin, end, static_cast<uint32_t>(msgId));
-  if (it == end || *it != static_cast<uint32_t>(msgId)) return 0;
-  return static_cast<uint8_t>(CrcExtraTable.Extras[it - begin] & 0xFF);
+  // One comparison covers negative ids too: they become large unsigned values.
+  const auto id = static_cast<uint32_t>(msgId);
+  return id <= kLargestListedId ? kCrcExtraById[id] : 0;
 }
 
 namespace {

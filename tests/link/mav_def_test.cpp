@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,23 @@ TEST(CrcExtraTable, HoldsFiftyTwoDistinctIds) {
     EXPECT_EQ(GetCrcExtra(static_cast<int32_t>(CrcExtraTable.Ids[i])),
               CrcExtraTable.Extras[i] & 0xFF);
   }
+}
+
+// The look-up table is made from CrcExtraTable; it must say what a plain scan
+// of the table says, also for every id in the gaps between listed ones.
+TEST(GetCrcExtra, AgreesWithAScanOfTheTableForEveryId) {
+  for (int32_t id = -3; id <= 70000; ++id) {
+    uint8_t scanned = 0;
+    for (int i = 0; i < TCRC_EXTRA_array::kCount; ++i) {
+      if (static_cast<int64_t>(CrcExtraTable.Ids[i]) == id) {
+        scanned = static_cast<uint8_t>(CrcExtraTable.Extras[i] & 0xFF);
+        break;
+      }
+    }
+    ASSERT_EQ(GetCrcExtra(id), scanned) << "id " << id;
+  }
+  EXPECT_EQ(GetCrcExtra(INT32_MIN), 0);
+  EXPECT_EQ(GetCrcExtra(INT32_MAX), 0);
 }
 
 // Readers over a record whose bytes behind the payload hold 0xEE, as a
