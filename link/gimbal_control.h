@@ -17,7 +17,7 @@ inline constexpr uint16_t kTiltAngleMode = 2100;
 inline constexpr uint16_t kTiltVelocityMode = 3000;
 
 struct GimbalControl {
-  uint16_t pan = kGimbalControlCentre;  // 0..4096
+  uint16_t pan = kGimbalControlCentre;   // 0..4096
   uint16_t tilt = kGimbalControlCentre;  // 800..3412
   uint16_t panMode = kPanFollowMode;
   uint16_t tiltMode = kTiltAngleMode;

@@ -106,7 +106,8 @@ GimbalTextReport DecodeGimbalTextReport(std::span<const uint8_t> payload) {
     report.progress.percent = GetU8(payload, kPercent);
   }
   const size_t from = GimbalTextOffset(report.type);
-  if (from < payload.size()) report.text.assign(payload.begin() + static_cast<ptrdiff_t>(from), payload.end());
+  if (from < payload.size())
+    report.text.assign(payload.begin() + static_cast<ptrdiff_t>(from), payload.end());
   return report;
 }
 

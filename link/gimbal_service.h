@@ -14,8 +14,8 @@
 // Report types the gimbal sends (payload byte 0).
 inline constexpr uint8_t kTemperatureReport = 5;
 inline constexpr uint8_t kPowerReport = 6;
-inline constexpr uint8_t kProgressText = 14;  // what runs now
-inline constexpr uint8_t kResultText = 15;    // how it ended
+inline constexpr uint8_t kProgressText = 14;     // what runs now
+inline constexpr uint8_t kResultText = 15;       // how it ended
 inline constexpr uint8_t kDiagnosticReport = 7;  // a type the tools do not list
 inline constexpr uint8_t kInfoText = 254;
 
@@ -77,8 +77,7 @@ void EncodeGimbalPowerReport(const GimbalPowerReport& report, std::span<uint8_t>
 void EncodeGimbalTemperatureReport(const GimbalTemperatureReport& report,
                                    std::span<uint8_t> payload);
 void EncodeGimbalTextReport(const GimbalTextReport& report, std::span<uint8_t> payload);
-void EncodeGimbalDiagnosticReport(const GimbalDiagnosticReport& report,
-                                  std::span<uint8_t> payload);
+void EncodeGimbalDiagnosticReport(const GimbalDiagnosticReport& report, std::span<uint8_t> payload);
 
 // Decoders read a received payload; bytes missing at its end read as 0, and
 // a text ends where the payload ends. They do not check the type byte.

@@ -98,8 +98,8 @@ TEST(MessageCodecs, EveryFieldSurvivesATripThroughATrimmedPayload) {
   EXPECT_EQ(progressBack.text, "Done");  // the trimmed zeros are gone with the payload
 
   const GimbalCommand command{254};
-  EXPECT_EQ(
-      RoundTrip(kMavGimbalService, command, EncodeGimbalCommand, DecodeGimbalCommand).code, 254);
+  EXPECT_EQ(RoundTrip(kMavGimbalService, command, EncodeGimbalCommand, DecodeGimbalCommand).code,
+            254);
 
   const GimbalDiagnosticReport diagnostic{123456, 1000, 0x05};
   const GimbalDiagnosticReport diagnosticBack = RoundTrip(
