@@ -119,11 +119,9 @@ int Finish(FrameOutput& out, const Options& options, const SourceEnd& end, const
   // A file that cannot be read to its end is read again once mended; a line
   // that failed cannot be, so what was captured up to then is kept.
   const bool closed = out.Close(end.error.empty() || end.keepOutputs);
-  if (!end.error.empty()) return Fail(options.source, end.error);
-  if (!closed) {
-    std::fprintf(stderr, "Error: %s\n", out.error().c_str());
-    return 1;
-  }
+  if (!end.error.empty()) Fail(options.source, end.error);
+  if (!closed) std::fprintf(stderr, "Error: %s\n", out.error().c_str());
+  if (!end.error.empty() || !closed) return 1;
   // Totals only of a source read to its end: next to an error they would
   // look like a result.
   if (options.output.countOnly) {

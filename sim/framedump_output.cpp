@@ -28,6 +28,15 @@ bool SameName(const std::string& a, const std::string& b) {
          std::filesystem::weakly_canonical(b, ignored);
 }
 
+// A symbolic link stays a link: the file it names is the one replaced.
+std::string WrittenPath(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+  std::error_code failed;
+  const std::filesystem::path target = std::filesystem::canonical(path, failed);
+  return failed ? path : target.string();
+}
+
 // A temporary file beside path, with the permissions the file it replaces
 // has, or those a plain create would give; "" and errno set on failure.
 std::string CreateTempBeside(const std::string& path) {
@@ -98,7 +107,8 @@ std::string CheckOutputs(const std::string& source, const FrameOutputOptions& op
 bool FrameOutput::Open(const FrameOutputOptions& options) {
   options_ = options;
   if (!options.tlogPath.empty()) {
-    tlogTemp_ = CreateTempBeside(options.tlogPath);
+    tlogTarget_ = WrittenPath(options.tlogPath);
+    tlogTemp_ = CreateTempBeside(tlogTarget_);
     if (tlogTemp_.empty()) {
       error_ = options.tlogPath + ": " + std::strerror(errno);
     } else {
@@ -108,7 +118,7 @@ bool FrameOutput::Open(const FrameOutputOptions& options) {
   }
   if (ok() && !options.csvPath.empty()) {
     csv_.emplace();
-    const SaveResult opened = csv_->Open(options.csvPath);
+    const SaveResult opened = csv_->Open(WrittenPath(options.csvPath));
     if (!opened.ok) {
       error_ = options.csvPath + ": " + opened.error;
     } else {
@@ -165,7 +175,7 @@ void FrameOutput::CloseTlog(bool keep) {
   if (keep && ok()) {
     Flush();
     tlog_.Close();
-    const int err = ok() ? SyncAndRename(tlogTemp_, options_.tlogPath) : 0;
+    const int err = ok() ? SyncAndRename(tlogTemp_, tlogTarget_) : 0;
     if (err != 0) error_ = options_.tlogPath + ": " + std::strerror(err);
   } else {
     tlog_.Close();

@@ -63,7 +63,8 @@ class FrameOutput {
 
   FrameOutputOptions options_;
   TlogSpoolWriter tlog_;
-  std::string tlogTemp_;  // the telemetry log's bytes until it takes its name
+  std::string tlogTarget_;  // the file the telemetry log replaces
+  std::string tlogTemp_;    // the telemetry log's bytes until it takes its name
   std::optional<AtomicFileWriter> csv_;
   std::string row_;
   TMavMessage scratch_;  // TakeBytes' frame, reused

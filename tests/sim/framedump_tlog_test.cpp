@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "csv_log.h"
+#include "file_size_limit.h"
 #include "frame_bytes.h"
 #include "gimbal_frames.h"
 #include "sim_process.h"
@@ -113,6 +114,16 @@ std::vector<Record> Records(const std::string& path) {
   return records;
 }
 
+// The files of a folder, by name.
+std::vector<std::string> FolderEntries(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 uint64_t NowUs() {
   using namespace std::chrono;
   return static_cast<uint64_t>(
@@ -200,6 +211,38 @@ TEST_F(FramedumpRecording, GoesToATlogAndBackWithEveryFrameAndTime) {
   EXPECT_EQ(Contents(back).substr(0, header.size() + 1), header + "\n");
 }
 
+// A disk that fills while an output is written: the older file of that name
+// stays whole, and nothing is left beside it.
+TEST_F(FramedumpRecording, AnOutputThatCannotBeWrittenLeavesTheOlderFile) {
+  for (const char* option : {"--tlog", "--csv"}) {
+    const std::string out = scratch_.File("old.out");
+    std::ofstream(out) << "an earlier recording\n";
+    const std::vector<std::string> before = FolderEntries(scratch_.path);
+    DumpResult run;
+    {
+      const FileSizeLimit full(100);  // less than the frames need
+      run = Framedump({option, out, csv_});
+    }
+    EXPECT_EQ(run.status, 1) << option;
+    EXPECT_EQ(run.err, "Error: " + out + ": File too large\n") << option;
+    EXPECT_EQ(Contents(out), "an earlier recording\n") << option;
+    EXPECT_EQ(FolderEntries(scratch_.path), before) << option;
+  }
+}
+
+TEST_F(FramedumpRecording, AnOutputThatIsALinkReplacesTheFileItNames) {
+  const std::string target = scratch_.File("rec.tlog");
+  const std::string link = scratch_.File("latest.tlog");
+  std::ofstream(target) << "an older log\n";
+  ASSERT_EQ(::symlink("rec.tlog", link.c_str()), 0);
+  const DumpResult run = Framedump({"--tlog", link, csv_});
+  ASSERT_EQ(run.status, 0) << run.err;
+  struct stat st {};
+  ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(Records(target).size(), frames_.size());
+}
+
 TEST_F(FramedumpRecording, ACutTlogGivesItsWholeRecordsAndSaysSo) {
   const std::string tlog = scratch_.File("rec.tlog");
   ASSERT_EQ(Framedump({"--tlog", tlog, csv_}).status, 0);
@@ -270,16 +313,6 @@ INSTANTIATE_TEST_SUITE_P(
                   2,
                   "Error: --tool takes fcdemo or gimcal"}),
     [](const ::testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
-
-// The files of a folder, by name.
-std::vector<std::string> FolderEntries(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // Outputs that would destroy the input, or that cannot be finished: what
 // framedump says, and that every file in the folder is as it was before.
