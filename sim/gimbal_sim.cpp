@@ -310,7 +310,7 @@ void GimbalSim::SendReply(const PendingReply& pending, int64_t nowUs) {
       if (reply.type == kInfoText) {
         Send(BuildInfoText(TakeSeq(), reply.text));
       } else {
-        const ProgressInfo info{pending.code, BootMs(nowUs), reply.percent};
+        const GimbalProgress info{pending.code, BootMs(nowUs), reply.percent};
         Send(BuildProgressText(TakeSeq(), reply.type, info, reply.text));
       }
       break;

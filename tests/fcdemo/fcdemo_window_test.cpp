@@ -59,6 +59,7 @@ std::vector<uint8_t> MountOrientationFrame(uint32_t bootMs, float roll, float pi
 std::vector<uint8_t> OtherFrame(uint8_t seq) {
   TMavMessage msg;
   BuildFCHeartbeatFrame(msg, seq);
+  SealFrame(msg, seq);
   return Wire(msg);
 }
 
@@ -366,6 +367,7 @@ void FcdemoWindowTest::line_carriesHeartbeatAndControlFrames() {
     if (frame.MsgId == kMavHeartbeat.id) {
       TMavMessage expected;
       BuildFCHeartbeatFrame(expected, static_cast<uint8_t>(i));
+      SealFrame(expected, static_cast<uint8_t>(i));
       QCOMPARE(Wire(frame), Wire(expected));
       ++heartbeats;
       continue;
