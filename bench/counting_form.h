@@ -13,7 +13,7 @@ class CountingForm : public Form {
 
  protected:
   void HandleFrame(const TMavMessage& msg) override {
-    gaps.See(msg.Bytes[4]);
+    gaps.See(SeqOf(msg));
     Form::HandleFrame(msg);
   }
 };

@@ -49,7 +49,7 @@ struct ChartFixture {
   void Redraw() {
     chart.Append(x, Sample(x / scale));
     x += 1;
-    chart.RedrawNow();
+    chart.Redraw();
   }
 
   double scale;
@@ -58,9 +58,11 @@ struct ChartFixture {
   double x = 0;
 };
 
-// Filling eight hours takes a while; every run of a benchmark shares one.
+// Filling eight hours takes a while; every run of a benchmark shares one. The
+// plots are widgets: they go before the application does (main clears them).
+std::map<int64_t, std::unique_ptr<ChartFixture>> fixtures;
+
 ChartFixture& Fixture(int64_t points) {
-  static std::map<int64_t, std::unique_ptr<ChartFixture>> fixtures;
   auto& fixture = fixtures[points];
   if (!fixture) fixture = std::make_unique<ChartFixture>(points);
   return *fixture;
@@ -117,5 +119,6 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  fixtures.clear();
   return 0;
 }

@@ -1,10 +1,15 @@
 // Takes the picture of the fcdemo window for the documentation: connects to a
 // device (gimbal-sim), moves the controls through a few positions so the
-// charts have something to show, and saves the window as a PNG.
+// charts have something to show, and saves the window as a PNG. With
+// --readout the charts are paused and show markers A and B and the readout
+// under a mouse over the middle chart.
 //
-//   fcdemo_screenshot --device PATH [--seconds N] --out FILE.png
+//   fcdemo_screenshot --device PATH [--seconds N] --out FILE.png [--readout]
+#include <qcustomplot.h>
+
 #include <QApplication>
 #include <QDial>
+#include <QMouseEvent>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTimer>
@@ -19,8 +24,10 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QString::fromUtf8(fcdemo_text::kApplicationTitle));
 
+  QStringList arguments = QApplication::arguments();
+  const bool readout = arguments.removeAll(QStringLiteral("--readout")) > 0;
   const std::optional<ScreenshotOptions> options =
-      ParseScreenshotOptions(QApplication::arguments(), "fcdemo_screenshot", 12, 2);
+      ParseScreenshotOptions(arguments, "fcdemo_screenshot", 12, 2);
   if (!options) return 2;
   const QString& device = options->device;
   const QString& out = options->out;
@@ -44,6 +51,19 @@ int main(int argc, char* argv[]) {
   }
   int rc = 0;
   QTimer::singleShot(static_cast<int>(seconds * 1000), &form, [&] {
+    if (readout) {
+      ChartExplorer& charts = form.chartExplorer();
+      charts.Pause();
+      const LiveLineChart* middle = &form.panChart();
+      QCustomPlot& plot = middle->plot();
+      const QRect area = plot.axisRect()->rect();
+      charts.PlaceMarker(*middle, area.left() + area.width() * 0.35);
+      charts.PlaceMarker(*middle, area.left() + area.width() * 0.8);
+      const QPointF mouse(area.left() + area.width() * 0.6, area.center().y());
+      QMouseEvent move(QEvent::MouseMove, mouse, plot.mapToGlobal(mouse), Qt::NoButton,
+                       Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(&plot, &move);
+    }
     if (!form.grab().save(out)) {
       std::fprintf(stderr, "cannot write %s\n", qPrintable(out));
       rc = 1;

@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 
 #include <cstdint>
+#include <span>
 
 #include "frame_encoder.h"
 #include "mav_messages.h"
@@ -12,9 +13,9 @@
 inline TMavMessage NumberedTelemetry(uint32_t i) {
   TMavMessage msg;
   StartFrame(msg, kMavMountOrientation, static_cast<uint8_t>(i), kMavCompIdGimbal);
-  for (int k = 0; k < kMavMountOrientation.payloadLen; ++k) {
-    msg.Bytes[static_cast<size_t>(kMavHeaderLen + k)] = static_cast<uint8_t>(i >> (k % 4 * 8));
-  }
+  // A pattern of the number, not fields: only the bytes' count matters here.
+  const std::span<uint8_t> payload = PayloadOf(msg);
+  for (size_t k = 0; k < payload.size(); ++k) payload[k] = static_cast<uint8_t>(i >> (k % 4 * 8));
   FinishFrame(msg);
   return msg;
 }

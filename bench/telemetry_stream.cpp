@@ -1,15 +1,11 @@
 #include "telemetry_stream.h"
 
-#include <cstring>
-
 #include "frame_decoder.h"
 #include "frame_encoder.h"
+#include "heartbeat.h"
+#include "mount_orientation.h"
 
 namespace {
-
-void PutFloat(TMavMessage& msg, int payloadOffset, float value) {
-  std::memcpy(&msg.Bytes[static_cast<size_t>(kMavHeaderLen + payloadOffset)], &value, sizeof value);
-}
 
 void Append(std::vector<uint8_t>& out, const TMavMessage& msg) {
   out.insert(out.end(), msg.Bytes.begin(), msg.Bytes.begin() + FrameSize(msg));
@@ -20,29 +16,26 @@ void Append(std::vector<uint8_t>& out, const TMavMessage& msg) {
 std::vector<uint8_t> GimbalTelemetryStream(size_t frameCount) {
   std::vector<uint8_t> out;
   out.reserve(frameCount * 32);
+  Heartbeat heartbeat;
+  heartbeat.type = 26;         // MAV_TYPE_GIMBAL
+  heartbeat.autopilot = 8;     // MAV_AUTOPILOT_INVALID
+  heartbeat.systemStatus = 4;  // MAV_STATE_ACTIVE
   TMavMessage msg;
   for (size_t i = 0; i < frameCount; ++i) {
     const uint8_t seq = static_cast<uint8_t>(i);
     if (i % 25 == 12) {
       StartFrame(msg, kMavHeartbeat, seq, kMavCompIdGimbal);
-      msg.Bytes[kMavHeaderLen + 4] = 26;  // MAV_TYPE_GIMBAL
-      msg.Bytes[kMavHeaderLen + 5] = 8;   // MAV_AUTOPILOT_INVALID
-      msg.Bytes[kMavHeaderLen + 7] = 4;   // MAV_STATE_ACTIVE
-      msg.Bytes[kMavHeaderLen + 8] = 3;   // mavlink_version
-      FinishFrame(msg);
+      EncodeHeartbeat(heartbeat, PayloadOf(msg));
     } else {
       // 50 Hz reports of a gimbal sweeping slowly.
       const float t = static_cast<float>(i) * 0.02f;
       StartFrame(msg, kMavMountOrientation, seq, kMavCompIdGimbal);
-      const uint32_t bootMs = static_cast<uint32_t>(i * 20);
-      std::memcpy(&msg.Bytes[kMavHeaderLen], &bootMs, sizeof bootMs);
-      PutFloat(msg, 4, 0.5f * t);
-      PutFloat(msg, 8, -30.0f + 0.25f * t);
-      PutFloat(msg, 12, 180.0f - t);
-      PutFloat(msg, 16, 0.0f);
-      FinishFrame(msg);
+      const MountOrientation orientation{static_cast<uint32_t>(i * 20), 0.5f * t,
+                                         -30.0f + 0.25f * t, 180.0f - t, 0.0f};
+      EncodeMountOrientation(orientation, PayloadOf(msg));
     }
-    if (i % 50 == 49) msg.Bytes[kMavHeaderLen + 2] ^= 0x10;
+    SealFrame(msg, seq);
+    if (i % 50 == 49) PayloadOf(msg)[2] ^= 0x10;  // damaged on the line
     Append(out, msg);
   }
   return out;

@@ -27,6 +27,7 @@
 #include "frame_encoder.h"
 #include "link_load.h"
 #include "mav_messages.h"
+#include "mount_orientation.h"
 
 #ifdef K75_LATENCY_GIMCAL
 #include "gimcal_main.h"
@@ -123,10 +124,10 @@ int main(int argc, char* argv[]) {
       for (size_t i = 0; i < count && !stop; ++i) {
         TMavMessage msg;
         StartFrame(msg, kMavMountOrientation, uint8_t(i));
-        const uint32_t ms = uint32_t(i + 1);
-        WriteUInt16(msg, kMavHeaderLen, uint16_t(ms & 0xFFFF));
-        WriteUInt16(msg, kMavHeaderLen + 2, uint16_t(ms >> 16));
-        FinishFrame(msg);
+        MountOrientation orientation;
+        orientation.timeBootMs = uint32_t(i + 1);
+        EncodeMountOrientation(orientation, PayloadOf(msg));
+        SealFrame(msg, uint8_t(i));
         next += period;
         std::this_thread::sleep_until(next);
         written[i] = Clock::now().time_since_epoch().count();

@@ -45,4 +45,30 @@ const TextEntry stsDeviceNotTakingData{
     QT_TRID_NOOP("link_session.stsdevicenottakingdata"),
     "The device is not taking data - check that it is powered and its cable, or disconnect"};
 
+//% "Save support bundle…"
+const TextEntry capSaveSupportBundle{QT_TRID_NOOP("common.capsavesupportbundle"),
+                                     "Save support bundle\u2026"};
+//% "Save the program's version, the system, the settings, the serial ports, the last "
+//% "diagnostic messages and the recording in one file for the support engineer"
+const TextEntry hntSaveSupportBundle{
+    QT_TRID_NOOP("common.hntsavesupportbundle"),
+    "Save the program's version, the system, the settings, the serial ports, the last "
+    "diagnostic messages and the recording in one file for the support engineer"};
+//% "Save support bundle"
+const TextEntry titSaveSupportBundle{QT_TRID_NOOP("common.titsavesupportbundle"),
+                                     "Save support bundle"};
+//% "Support bundle saved: %1"
+const TextEntry rsSupportBundleSaved{QT_TRID_NOOP("common.rssupportbundlesaved"),
+                                     "Support bundle saved: %1"};
+//% "Settings could not be stored in %1: %2. Changes will be lost when the program ends."
+const TextEntry errSettingsNotStored{
+    QT_TRID_NOOP("common.errsettingsnotstored"),
+    "Settings could not be stored in %1: %2. Changes will be lost when the program ends."};
+//% "the file is not in the settings format"
+const TextEntry rsSettingsFormat{QT_TRID_NOOP("common.rssettingsformat"),
+                                 "the file is not in the settings format"};
+//% "the file could not be written"
+const TextEntry rsSettingsNotWritten{QT_TRID_NOOP("common.rssettingsnotwritten"),
+                                     "the file could not be written"};
+
 }  // namespace common_text

@@ -33,6 +33,18 @@ extern const TextEntry hntSendingPaused;
 // second; the earlier text comes back when the line takes bytes again.
 extern const TextEntry stsDeviceNotTakingData;
 
+// "Save support bundle…" in the status bar's context menu, its hint, the
+// save dialog's title, and panel 2 after saving (%1 the file).
+extern const TextEntry capSaveSupportBundle;
+extern const TextEntry hntSaveSupportBundle;
+extern const TextEntry titSaveSupportBundle;
+extern const TextEntry rsSupportBundleSaved;
+// Panel 2, once, when the stored settings could not be written: %1 the
+// file, %2 the reason (the system's, or one of the two below).
+extern const TextEntry errSettingsNotStored;
+extern const TextEntry rsSettingsFormat;
+extern const TextEntry rsSettingsNotWritten;
+
 // Fixed texts, never translated.
 // Status panels 0 and 1 before a number, and panel 2 around the port's text.
 inline constexpr char kSentPrefix[] = "S: ";

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QSocketNotifier>
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -52,8 +53,31 @@ void DeviceWatcher::AddWatches() {
   namespace fs = std::filesystem;
   for (fs::path at = folders_.byId; !at.empty() && at != fs::path(folders_.dev);
        at = at.parent_path()) {
-    ::inotify_add_watch(inotifyFd_, at.c_str(), kFolderEvents);
+    const int wd = ::inotify_add_watch(inotifyFd_, at.c_str(), kFolderEvents);
+    if (wd >= 0) byIdWatches_.insert(wd);
     if (at == at.root_path()) break;
+  }
+}
+
+void DeviceWatcher::watchPath(const std::string& path) {
+  if (path.empty() || inotifyFd_ < 0) return;
+  if (std::find(paths_.begin(), paths_.end(), path) == paths_.end()) paths_.push_back(path);
+  AddPathWatches(path);
+}
+
+void DeviceWatcher::AddPathWatches(const std::string& path) {
+  namespace fs = std::filesystem;
+  fs::path at = fs::absolute(path);
+  // The path, then each link on the way to the device; a chain is short, the
+  // bound only stops a loop of links.
+  for (int hop = 0; hop < 16 && !at.empty(); ++hop) {
+    const int wd = ::inotify_add_watch(inotifyFd_, at.parent_path().c_str(), kFolderEvents);
+    if (wd >= 0) pathNames_[wd].insert(at.filename().string());
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(at, ec))) break;
+    const fs::path target = fs::read_symlink(at, ec);
+    if (ec) break;
+    at = (target.is_absolute() ? target : at.parent_path() / target).lexically_normal();
   }
 }
 
@@ -66,6 +90,17 @@ void DeviceWatcher::ReadEvents() {
     for (ssize_t at = 0; at < n;) {
       const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
       at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      const auto named = pathNames_.find(event->wd);
+      if (named != pathNames_.end() && event->len > 0 && named->second.count(event->name) > 0) {
+        relevant = true;
+        continue;
+      }
+      // A folder watched only for a path's name (/tmp, /dev/pts) sees much
+      // else that does not matter.
+      if (named != pathNames_.end() && event->wd != devWatch_ &&
+          byIdWatches_.count(event->wd) == 0 && event->len > 0) {
+        continue;
+      }
       if (event->wd != devWatch_ || event->len == 0) {
         relevant = true;  // the by-id folders, or a watched folder itself
         continue;
@@ -83,6 +118,8 @@ void DeviceWatcher::ReadEvents() {
 
 void DeviceWatcher::Rescan() {
   AddWatches();
+  // A link that came back may lead somewhere new (the next /dev/pts/N).
+  for (const std::string& path : paths_) AddPathWatches(path);
   std::vector<SerialDeviceInfo> now = ListSerialDevices(folders_);
   if (now != devices_) {
     devices_ = std::move(now);
@@ -91,11 +128,13 @@ void DeviceWatcher::Rescan() {
   emit rescanned();
 }
 
-DeviceReappearance::DeviceReappearance(DeviceWatcher* watcher, QObject* parent) : QObject(parent) {
+DeviceReappearance::DeviceReappearance(DeviceWatcher* watcher, QObject* parent)
+    : QObject(parent), watcher_(watcher) {
   connect(watcher, &DeviceWatcher::rescanned, this, &DeviceReappearance::Check);
 }
 
 void DeviceReappearance::watchFor(const QString& path) {
+  watcher_->watchPath(QFile::encodeName(path).toStdString());
   path_ = path;
   node_ = NodeOf(path_);
   gone_ = !node_.has_value();

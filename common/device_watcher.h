@@ -1,11 +1,15 @@
 // Tells when serial devices appear and disappear: inotify on /dev, on
-// /dev/serial/by-id and on the folders it is created in, woken through a
-// QSocketNotifier, so nothing polls.
+// /dev/serial/by-id and on the folders it is created in, and on the folders
+// of paths asked for one by one (a port typed by hand, a link), woken through
+// a QSocketNotifier, so nothing polls.
 #pragma once
 
 #include <QObject>
 #include <QTimer>
+#include <map>
 #include <optional>
+#include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -28,6 +32,12 @@ class DeviceWatcher : public QObject {
   bool isWatching() const { return inotifyFd_ >= 0; }
   const std::vector<SerialDeviceInfo>& devices() const { return devices_; }
 
+  // Also wakes for path wherever it lies: its folder is watched for its name,
+  // and, while it is a link, the folder of each link target for that name,
+  // so /dev/serial/by-id/... names and links such as gimbal-sim --link makes
+  // are seen to come back. The watches stay until the watcher goes.
+  void watchPath(const std::string& path);
+
  signals:
   // The devices present now, whenever that list changed.
   void devicesChanged(const std::vector<SerialDeviceInfo>& devices);
@@ -37,6 +47,7 @@ class DeviceWatcher : public QObject {
 
  private:
   void AddWatches();
+  void AddPathWatches(const std::string& path);
   void ReadEvents();
   void Rescan();
 
@@ -44,6 +55,9 @@ class DeviceWatcher : public QObject {
   std::vector<SerialDeviceInfo> devices_;
   int inotifyFd_ = -1;
   int devWatch_ = -1;
+  std::set<int> byIdWatches_;                       // by-id and the folders it will be made in
+  std::vector<std::string> paths_;                  // asked for with watchPath
+  std::map<int, std::set<std::string>> pathNames_;  // watch -> names that matter in it
   QSocketNotifier* notifier_ = nullptr;
   QTimer settle_;
 };
@@ -56,8 +70,9 @@ class DeviceReappearance : public QObject {
  public:
   explicit DeviceReappearance(DeviceWatcher* watcher, QObject* parent = nullptr);
 
-  // Starts waiting for path. If it still exists, it must vanish first (a port
-  // fails a moment before udev removes the node) or be replaced by a new node.
+  // Starts waiting for path, any path: the watcher is told to watch it. If it
+  // still exists, it must vanish first (a port fails a moment before udev
+  // removes the node) or be replaced by a new node.
   void watchFor(const QString& path);
   void cancel();
   bool isWaiting() const { return !path_.isEmpty(); }
@@ -70,6 +85,7 @@ class DeviceReappearance : public QObject {
  private:
   void Check();
 
+  DeviceWatcher* watcher_;
   QString path_;
   bool gone_ = false;
   std::optional<std::pair<unsigned long, long long>> node_;  // inode and change time at watchFor

@@ -42,6 +42,8 @@ void OfferQueue::ShowNext() {
   current_ = std::make_unique<Offer>(std::move(waiting_.front()));
   waiting_.pop_front();
   previousTitle_ = state_.title;
+  previousFileName_ = state_.fileName;
+  previousFilter_ = state_.filterIndex;
   if (current_->title) state_.title = *current_->title;
   state_.filterIndex = current_->filterIndex;
   state_.fileName = current_->fileName;
@@ -117,6 +119,8 @@ void OfferQueue::OnWritten(bool ok, const QString& error) {
 
 void OfferQueue::Finish() {
   if (current_->restoreTitle) state_.title = previousTitle_;
+  if (current_->restoreFilter) state_.filterIndex = previousFilter_;
+  if (current_->restoreFileName) state_.fileName = previousFileName_;
   const std::unique_ptr<Offer> done = std::move(current_);
   if (done->done) done->done();
   if (!waiting_.empty()) {

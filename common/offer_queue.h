@@ -30,6 +30,11 @@ struct Offer {
   // when the offer is done.
   std::optional<QString> title;
   bool restoreTitle = false;
+  // The dialog's file type, and its proposed name, go back to the earlier
+  // ones when the offer is done (the chosen folder is remembered anyway): for
+  // files that are not recordings, so the next recording's prompt stays as it was.
+  bool restoreFilter = false;
+  bool restoreFileName = false;
   // Runs on the worker: everything it reads is its own (copied, or owned by
   // the offer) until the write has finished.
   FileWriteFn write;
@@ -72,6 +77,8 @@ class OfferQueue : public QObject {
   std::deque<Offer> waiting_;
   std::unique_ptr<Offer> current_;
   QString previousTitle_;
+  QString previousFileName_;
+  int previousFilter_ = 1;
   QString target_;  // the chosen file of the running write
   std::unique_ptr<BackgroundWrite> write_;
   QTimer progressDelay_;

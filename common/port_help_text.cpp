@@ -131,19 +131,28 @@ QString PermissionHelpText(const PermissionDiagnosis& d) {
   const QString group = Q(d.groupName);
   const QString user = Q(d.userName);
   switch (d.advice) {
-    case PermissionAdvice::AddToGroup:
+    case PermissionAdvice::AddToGroup: {
+      // The command as typed in a terminal: sudo where it is installed, su otherwise.
+      const QString usermod = QStringLiteral("usermod -aG %1 %2").arg(group, user);
+      const QString command = d.sudoInstalled ? QStringLiteral("sudo ") + usermod
+                                              : QStringLiteral("su -c '%1'").arg(usermod);
       //% "%1 belongs to the group \"%2\", and the user %3 is not in it. "
       //% "Add the user to the group with\n"
-      //% "  sudo usermod -aG %2 $USER\n"
-      //% "The new group takes effect at the next login: log out and in "
-      //% "again, then connect."
+      //% "  %4\n"
+      //% "The new group takes effect once the user has logged out and in "
+      //% "again; until then a terminal in which\n"
+      //% "  newgrp %2\n"
+      //% "was run has it, for the programs started from there. Then connect."
       return TranslatedText(QT_TRID_NOOP("common.errpermissionhelp"),
                             "%1 belongs to the group \"%2\", and the user %3 is not in it. "
                             "Add the user to the group with\n"
-                            "  sudo usermod -aG %2 $USER\n"
-                            "The new group takes effect at the next login: log out and in "
-                            "again, then connect.")
-          .arg(device, group, user);
+                            "  %4\n"
+                            "The new group takes effect once the user has logged out and in "
+                            "again; until then a terminal in which\n"
+                            "  newgrp %2\n"
+                            "was run has it, for the programs started from there. Then connect.")
+          .arg(device, group, user, command);
+    }
     case PermissionAdvice::LogInAgain:
       //% "%1 belongs to the group \"%2\". The user %3 is in that group, but "
       //% "this login session started before the user was added. Log out and "
@@ -211,36 +220,39 @@ QString OpenReportText(const PortOpenReport& report) {
   if (report.ok()) return QString();
   const QString device = Q(report.device);
   const QString reason = Q(TSerialPort::GetErrorDesc(report.error));
+  const QString baud = QString::number(report.baud);
   QString step;
   QString meaning;
   switch (report.failedStep) {
     case OpenStep::None:
       return QString();
     case OpenStep::Open:
-      //% "Opening %1 failed: %2."
-      step = TranslatedText(QT_TRID_NOOP("common.stepopen"), "Opening %1 failed: %2.")
-                 .arg(device, reason);
+      //% "Opening %1 at %2 baud failed: %3."
+      step = TranslatedText(QT_TRID_NOOP("common.stepopen"), "Opening %1 at %2 baud failed: %3.")
+                 .arg(device, baud, reason);
       meaning = ErrorMeaning(report);
       break;
     case OpenStep::Terminal:
-      //% "%1 opened, but it is no terminal: %2."
+      //% "%1 opened (for %2 baud), but it is no terminal: %3."
       step = TranslatedText(QT_TRID_NOOP("common.stepterminal"),
-                            "%1 opened, but it is no terminal: %2.")
-                 .arg(device, reason);
+                            "%1 opened (for %2 baud), but it is no terminal: %3.")
+                 .arg(device, baud, reason);
       meaning = ErrorMeaning(report);
       break;
     case OpenStep::ExclusiveUse:
-      //% "%1 opened, but it could not be reserved for this program: %2."
+      //% "%1 opened (for %2 baud), but it could not be reserved for this program: %3."
       step = TranslatedText(QT_TRID_NOOP("common.stepexclusive"),
-                            "%1 opened, but it could not be reserved for this program: %2.")
-                 .arg(device, reason);
+                            "%1 opened (for %2 baud), but it could not be reserved for this "
+                            "program: %3.")
+                 .arg(device, baud, reason);
       meaning = ErrorMeaning(report);
       break;
     case OpenStep::ReadSettings:
-      //% "%1 opened, but its line settings could not be read: %2."
+      //% "%1 opened (for %2 baud), but its line settings could not be read: %3."
       step = TranslatedText(QT_TRID_NOOP("common.stepreadsettings"),
-                            "%1 opened, but its line settings could not be read: %2.")
-                 .arg(device, reason);
+                            "%1 opened (for %2 baud), but its line settings could not be read: "
+                            "%3.")
+                 .arg(device, baud, reason);
       break;
     case OpenStep::Speed:
       //% "%1 baud is not a speed this system supports. Choose a standard "

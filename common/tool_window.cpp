@@ -7,23 +7,28 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSettings>
 #include <QSignalBlocker>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
 #include <algorithm>
+#include <filesystem>
 
 #include "common_texts.h"
 #include "device_watcher.h"
+#include "diagnostics_log.h"
 #include "port_help_text.h"
 #include "recording_offers.h"
 #include "screen_fit.h"
 #include "serial_link.h"
 #include "spool_folder.h"
+#include "support_bundle.h"
 #include "tool_settings.h"
 #include "window_properties.h"
 
@@ -89,6 +94,14 @@ ConnectionConfig ToolWindow::SetUpShell(const ShellWidgets& widgets, const Shell
       widgets.reconnect->height());
   portProbe_ = [](const std::string& device, int baud) { return ProbePortOpen(device, baud); };
   WatchSerialDevices({});
+
+  saveSupportBundle_ = new QAction(Tr(common_text::capSaveSupportBundle), this);
+  saveSupportBundle_->setObjectName(QStringLiteral("acSaveSupportBundle"));
+  saveSupportBundle_->setToolTip(Tr(common_text::hntSaveSupportBundle));
+  saveSupportBundle_->setIcon(ToolIcon(ToolImage::kSave));
+  connect(saveSupportBundle_, &QAction::triggered, this, &ToolWindow::acSaveSupportBundleExecute);
+  widgets.statusBar->setContextMenuPolicy(Qt::ActionsContextMenu);
+  widgets.statusBar->addAction(saveSupportBundle_);
 
   // The stored properties are also written shortly after a change, so a crash
   // keeps the user's settings (the record box above all).
@@ -217,6 +230,13 @@ void ToolWindow::WriteStoredProperties() const {
   WriteWindowPlacement(s, *this);
   WriteSaveDialogState(s, saveDialogState_);
   s.sync();
+  const QString problem = SettingsWriteProblem(s);
+  if (problem.isEmpty() || settingsProblemShown_) return;
+  // Once: the delayed write after every change would repeat it.
+  settingsProblemShown_ = true;
+  const QString text = Tr(common_text::errSettingsNotStored).arg(s.fileName(), problem);
+  qCWarning(k75Support).noquote() << text;
+  ShowStatus(text);
 }
 
 void ToolWindow::SetPortText(const QString& path) {
@@ -379,6 +399,57 @@ void ToolWindow::acDisconnectExecute() {
 
 void ToolWindow::acCloseExecute() {
   close();
+}
+
+// --- support bundle -----------------------------------------------------------
+
+std::function<void()> ToolWindow::AddToSupportBundle(SupportBundleParts&) {
+  return {};
+}
+
+// Everything is copied here, on the window's thread; the worker examines the
+// ports and packs the files.
+void ToolWindow::acSaveSupportBundleExecute() {
+  if (!saveSupportBundle_->isEnabled()) return;
+  WriteStoredProperties();  // the settings as they are now
+  std::vector<std::string> ports;
+  for (const SerialDeviceInfo& device : deviceWatcher_->devices()) ports.push_back(device.path);
+  const std::string typed = QFile::encodeName(widgets_.port->currentText()).toStdString();
+  if (!typed.empty() && std::find(ports.begin(), ports.end(), typed) == ports.end()) {
+    ports.insert(ports.begin(), typed);
+  }
+  SupportBundleParts parts =
+      CommonSupportBundleParts(options_.toolName, ToolSettingsPath(options_.toolName), ports);
+  const std::string spool = NewestSpool(DefaultSpoolFolder(), options_.toolName.toStdString());
+  if (!spool.empty()) {
+    parts.files.push_back({QStringLiteral("recording/") +
+                               QFile::decodeName(std::filesystem::path(spool).filename().c_str()),
+                           {},
+                           spool,
+                           {}});
+  }
+  const std::function<void()> done = AddToSupportBundle(parts);
+  // A second press while the offer waits, its dialog is open or the bundle
+  // is written does nothing.
+  saveSupportBundle_->setEnabled(false);
+  Offer offer = SupportBundleOffer(
+      std::make_shared<const SupportBundleParts>(std::move(parts)), [this](const QString& path) {
+        ShowStatus(Tr(common_text::rsSupportBundleSaved).arg(path));
+        PropertiesChanged();  // the save dialog's folder
+      });
+  offer.done = [this, done] {
+    saveSupportBundle_->setEnabled(true);
+    if (done) done();
+  };
+  offers_->Add(std::move(offer));
+}
+
+void ToolWindow::ShowStatus(const QString& text) const {
+  if (connection_ != nullptr) {
+    connection_->SetStatusText(text);
+  } else {
+    statusPanel_->setText(text);
+  }
 }
 
 void ToolWindow::cbPortDblClick() {

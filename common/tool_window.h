@@ -31,6 +31,7 @@ class QMessageBox;
 class QSettings;
 class QStatusBar;
 class QTimer;
+struct SupportBundleParts;
 
 // The pictures of the tools' actions, buttons and tabs.
 enum class ToolImage { kClose, kComputer, kSave, kConnect, kDisconnect, kDelete, kReload };
@@ -125,7 +126,13 @@ class ToolWindow : public QMainWindow {
   virtual void ReadOwnProperties(const QSettings& settings);
   virtual void WriteOwnProperties(QSettings& settings) const;
 
+  // What the tool adds to the support bundle (its own parts); returns what to
+  // do once the bundle is written or the dialog cancelled, or nothing.
+  virtual std::function<void()> AddToSupportBundle(SupportBundleParts& parts);
+
   SaveDialogSeam& SaveDialog() { return *saveDialog_; }
+  // A stored property changed: they are written shortly after.
+  void PropertiesChanged();
   SaveDialogState& SaveDialogSettings() { return saveDialogState_; }
 
   void changeEvent(QEvent* event) override;
@@ -138,13 +145,15 @@ class ToolWindow : public QMainWindow {
   void acConnectExecute();
   void acDisconnectExecute();
   void acCloseExecute();
+  void acSaveSupportBundleExecute();
   void cbPortDblClick();
-  void PropertiesChanged();
   // The devices present, after the port box's own entries; the typed text stays.
   void ShowListedDevices(const std::vector<SerialDeviceInfo>& devices);
   void ExplainFailedOpen();
   void FitOnScreen();
   void ShowConnectionState(ConnectionState state);
+  // Into the status panel, through the connection once there is one.
+  void ShowStatus(const QString& text) const;
 
   ShellWidgets widgets_;
   ShellOptions options_;
@@ -164,4 +173,6 @@ class ToolWindow : public QMainWindow {
   bool sendingPaused_ = false;
   bool shown_ = false;
   bool closeWhenIdle_ = false;  // the window closes once the offers are done
+  QAction* saveSupportBundle_ = nullptr;       // the status bar's context menu
+  mutable bool settingsProblemShown_ = false;  // said once per run
 };

@@ -4,16 +4,19 @@
 #include <cmath>
 #include <cstdio>
 
+#include "mount_orientation.h"
+
 namespace {
 constexpr double kMsPerDay = 86400000.0;
 }
 
 void DecodeMountOrientation(const TMavMessage& msg, TAttitude& attitude) {
-  attitude.BootTime = ReadUInt32(msg, kMavHeaderLen + 0) / kMsPerDay;
-  attitude.Roll = ReadFloat(msg, kMavHeaderLen + 4);
-  attitude.Pitch = ReadFloat(msg, kMavHeaderLen + 8);
-  attitude.Yaw = ReadFloat(msg, kMavHeaderLen + 12);
-  attitude.YawAbsolute = ReadFloat(msg, kMavHeaderLen + 16);
+  const MountOrientation reported = DecodeMountOrientation(PayloadOf(msg));
+  attitude.BootTime = reported.timeBootMs / kMsPerDay;
+  attitude.Roll = reported.roll;
+  attitude.Pitch = reported.pitch;
+  attitude.Yaw = reported.yaw;
+  attitude.YawAbsolute = reported.yawAbsolute;
 }
 
 std::string BootTimeText(double bootTimeDays) {

@@ -16,8 +16,8 @@ struct TAttitude {
   float YawAbsolute = 0;
 };
 
-// Reads the fields at their payload offsets whatever the received length:
-// readers give 0 beyond the payload, as senders trim trailing zeros.
+// Takes the fields from the message's codec whatever the received length:
+// fields beyond the payload read as 0, as senders trim trailing zeros.
 void DecodeMountOrientation(const TMavMessage& msg, TAttitude& attitude);
 
 // "hh:nn:ss.zzz" of the time of day; whole days are dropped.

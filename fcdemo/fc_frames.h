@@ -1,5 +1,7 @@
 // The two messages fcdemo sends as a flight controller: a PX4 hexarotor
 // heartbeat and the vendor's gimbal control message built from the controls.
+// The builders leave the frame unsealed: the send queue stamps the sequence
+// number it really goes out with and appends the checksum (SealFrame).
 #pragma once
 
 #include <cstdint>
@@ -21,5 +23,6 @@ struct GimbalControls {
 // Turning the knob up lowers the pan value: 4096 - position, kept to 16 bits.
 uint16_t KnobToPan(uint16_t knobPosition);
 
+// Header (with seq) and payload of each message; no checksum yet.
 void BuildFCHeartbeatFrame(TMavMessage& msg, uint8_t seq);
 void BuildGimbalControlFrame(const GimbalControls& controls, TMavMessage& msg, uint8_t seq);

@@ -8,6 +8,7 @@
 
 #include "control_anchors.h"
 #include "fcdemo_texts.h"
+#include "recording_clock.h"
 #include "tool_settings.h"
 #include "ui_fcdemo_main.h"
 
@@ -18,6 +19,8 @@ constexpr int kCommandDelayMs = 100;  // heartbeat first, then the control strea
 constexpr int kDisplayRefreshMs = 40;
 constexpr int kPanCentre = 2048;
 constexpr int kStatusBarHeight = 18;
+// The charts' x axis counts seconds since connect instead of frames.
+constexpr char kSecondsAxisKey[] = "Charts.SecondsAxis";
 // The window's client area as drawn, which the anchored widgets' places refer to.
 constexpr QSize kDesignClientSize(985, 661);
 }  // namespace
@@ -47,19 +50,19 @@ TForm1::TForm1(std::unique_ptr<SaveDialogSeam> saveDialog, QWidget* parent)
   panModeItems_->addButton(ui->rbPanP, 1);
   panModeItems_->addButton(ui->rbPanG, 2);
 
-  tiltChart_ = std::make_unique<LiveLineChart>(*ui->chTilt, QString::fromUtf8(kTilt),
-                                               QColor(0x80, 0x00, 0x80),
+  tiltChart_ = std::make_unique<LiveLineChart>(*ui->chTilt, Tr(capTilt), QColor(0x80, 0x00, 0x80),
                                                QStringLiteral("chTiltLineSeries1"));
-  panChart_ =
-      std::make_unique<LiveLineChart>(*ui->chPan, QString::fromUtf8(kPan), QColor(0x00, 0x80, 0x00),
-                                      QStringLiteral("chPanLineSeries1"));
-  rollChart_ = std::make_unique<LiveLineChart>(*ui->chRoll, QString::fromUtf8(kRoll),
-                                               QColor(0x00, 0x00, 0x80),
+  panChart_ = std::make_unique<LiveLineChart>(*ui->chPan, Tr(capPan), QColor(0x00, 0x80, 0x00),
+                                              QStringLiteral("chPanLineSeries1"));
+  rollChart_ = std::make_unique<LiveLineChart>(*ui->chRoll, Tr(capRoll), QColor(0x00, 0x00, 0x80),
                                                QStringLiteral("chRollLineSeries1"));
   chartExplorer_ = std::make_unique<ChartExplorer>(
       std::vector<LiveLineChart*>{tiltChart_.get(), panChart_.get(), rollChart_.get()}, nullptr);
   connect(chartExplorer_.get(), &ChartExplorer::savePictureRequested, this,
           [this] { SaveChartPicture(this, SaveDialog(), SaveDialogSettings(), *chartExplorer_); });
+  connect(chartExplorer_.get(), &ChartExplorer::exportRequested, this, [this] {
+    ExportVisibleRange(Offers(), *chartExplorer_);
+  });
 
   ui->gridAttitude->setColumnWidth(0, 127);
   ui->gridAttitude->setColumnWidth(1, 128);
@@ -71,7 +74,7 @@ TForm1::TForm1(std::unique_ptr<SaveDialogSeam> saveDialog, QWidget* parent)
       ui->gridAttitude->setItem(row, column, cell);
     }
   }
-  ui->cbPort->lineEdit()->setPlaceholderText(QString::fromUtf8(kPortPlaceholder));
+  ui->cbPort->lineEdit()->setPlaceholderText(Tr(capPortPlaceholder));
   ui->pcMain->setTabIcon(0, ToolIcon(ToolImage::kComputer));
   ui->acScanPorts->setIcon(ToolIcon(ToolImage::kReload));
 
@@ -146,6 +149,8 @@ void TForm1::FormCreate() {
   ui->tbTiltControl->setToolTip(Tr(hntTiltControl));
   ui->rgTiltMode->setToolTip(Tr(hntTiltMode));
   ui->rgPanMode->setToolTip(Tr(hntPanMode));
+  ui->rgTiltMode->setTitle(Tr(capTilt));
+  ui->rgPanMode->setTitle(Tr(capPan));
   ui->knPanControl->setToolTip(Tr(hntPanControl));
   ui->cbRecord->setText(Tr(capRecord));
   ui->cbRecord->setToolTip(Tr(hntRecord));
@@ -164,9 +169,9 @@ void TForm1::FormCreate() {
   QTableWidget& grid = *ui->gridAttitude;
   grid.item(0, 0)->setText(QString::fromUtf8(kGridCorner));
   grid.item(0, 1)->setText(Tr(rsValue) + QString::fromUtf8(kDegreeSuffix));
-  grid.item(1, 0)->setText(QString::fromUtf8(kTilt));
-  grid.item(2, 0)->setText(QString::fromUtf8(kPan));
-  grid.item(3, 0)->setText(QString::fromUtf8(kRoll));
+  grid.item(1, 0)->setText(Tr(capTilt));
+  grid.item(2, 0)->setText(Tr(capPan));
+  grid.item(3, 0)->setText(Tr(capRoll));
 }
 
 // --- stored properties -----------------------------------------------------
@@ -192,6 +197,9 @@ void TForm1::ReadOwnProperties(const QSettings& s) {
     item->setChecked(true);
   }
   ui->tbTiltControl->setValue(intValue("tbTiltControl.Position", ui->tbTiltControl->value()));
+  chartExplorer_->SetAxis(s.value(QLatin1String(kSecondsAxisKey)).toBool()
+                              ? ChartHistory::Axis::kSeconds
+                              : ChartHistory::Axis::kFrames);
 }
 
 void TForm1::WriteOwnProperties(QSettings& s) const {
@@ -199,6 +207,7 @@ void TForm1::WriteOwnProperties(QSettings& s) const {
   s.setValue("rgPanMode.ItemIndex", PanModeItem());
   s.setValue("rgTiltMode.ItemIndex", TiltModeItem());
   s.setValue("tbTiltControl.Position", ui->tbTiltControl->value());
+  s.setValue(kSecondsAxisKey, chartExplorer_->axis() == ChartHistory::Axis::kSeconds);
 }
 
 // --- actions and controls --------------------------------------------------
@@ -258,14 +267,17 @@ void TForm1::HandleFrame(const TMavMessage& msg) {
   if (msg.MsgId != kMavMountOrientation.id) return;
   DecodeMountOrientation(msg, Attitude);
   // x: the valid frames of any id received before this one.
-  PlotAttitude(static_cast<double>(session_->link().MsgsReceived));
+  const uint64_t startUs = session_->link().StartTicks * 1000;
+  const uint64_t nowUs = MonotonicUs();
+  PlotAttitude(static_cast<double>(session_->link().MsgsReceived),
+               nowUs > startUs ? static_cast<double>(nowUs - startUs) / 1e6 : 0.0);
   if (!displayRefresh_.isActive()) displayRefresh_.start();
 }
 
-void TForm1::PlotAttitude(double x) {
-  tiltChart_->Append(x, Attitude.Pitch);
-  panChart_->Append(x, Attitude.Yaw);
-  rollChart_->Append(x, Attitude.Roll);
+void TForm1::PlotAttitude(double x, double seconds) {
+  tiltChart_->Append(x, Attitude.Pitch, seconds);
+  panChart_->Append(x, Attitude.Yaw, seconds);
+  rollChart_->Append(x, Attitude.Roll, seconds);
 }
 
 namespace {
@@ -287,9 +299,7 @@ void TForm1::ShowAttitude() {
   SetChangedText(*grid.item(1, 1), AngleText(Attitude.Pitch, 2));
   SetChangedText(*grid.item(2, 1), AngleText(Attitude.Yaw, 2));
   SetChangedText(*grid.item(3, 1), AngleText(Attitude.Roll, 3));
-  tiltChart_->Redraw();
-  panChart_->Redraw();
-  rollChart_->Redraw();
+  chartExplorer_->Redraw();
 }
 
 // --- connection steps --------------------------------------------------------
@@ -300,9 +310,7 @@ void TForm1::PrepareForConnect() {
     displayRefresh_.stop();
     ShowAttitude();
   }
-  tiltChart_->Clear();
-  panChart_->Clear();
-  rollChart_->Clear();
+  chartExplorer_->Clear();
 }
 
 void TForm1::ConnectionStarting() {

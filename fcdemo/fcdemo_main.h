@@ -65,7 +65,8 @@ class TForm1 : public ToolWindow {
   void timerFCCommandTimer();
   int TiltModeItem() const;
   int PanModeItem() const;
-  void PlotAttitude(double x);
+  // x: the frame number; seconds since connect.
+  void PlotAttitude(double x, double seconds);
   // The latest orientation into the boot-time label and the grid, and the
   // charts brought up to date.
   void ShowAttitude();

@@ -81,14 +81,41 @@ const TextEntry rsChartPictureFailed{QT_TRID_NOOP("fcdemo_main.rschartpicturefai
                                      "The picture of the charts could not be written to \"%1\".\n\n"
                                      "Choose another file or folder."};
 
+//% "Clear markers"
+const TextEntry capChartClearMarkers{QT_TRID_NOOP("fcdemo_main.capchartclearmarkers"),
+                                     "Clear markers"};
+//% "X axis in seconds"
+const TextEntry capChartSeconds{QT_TRID_NOOP("fcdemo_main.capchartseconds"), "X axis in seconds"};
+//% "Export visible range as CSV…"
+const TextEntry capChartExport{QT_TRID_NOOP("fcdemo_main.capchartexport"),
+                               "Export visible range as CSV\u2026"};
+//% "Frame %1 · %2 s\n%3 %4"
+const TextEntry rsChartReadoutPoint{QT_TRID_NOOP("fcdemo_main.rschartreadoutpoint"),
+                                    "Frame %1 \u00B7 %2 s\n%3 %4"};
+//% "Frames %1–%2 · %3–%4 s\n%5 min %6 max %7"
+const TextEntry rsChartReadoutColumn{QT_TRID_NOOP("fcdemo_main.rschartreadoutcolumn"),
+                                     "Frames %1\u2013%2 \u00B7 %3\u2013%4 s\n%5 min %6 max %7"};
+//% "B − A: %1 frames · %2 s · %3"
+const TextEntry rsChartDifference{QT_TRID_NOOP("fcdemo_main.rschartdifference"),
+                                  "B \u2212 A: %1 frames \u00B7 %2 s \u00B7 %3"};
+//% "min %1  max %2  mean %3  p-p %4  points %5"
+const TextEntry rsChartStatistics{QT_TRID_NOOP("fcdemo_main.rschartstatistics"),
+                                  "min %1  max %2  mean %3  p-p %4  points %5"};
+//% "no points in view"
+const TextEntry rsChartNoPoints{QT_TRID_NOOP("fcdemo_main.rschartnopoints"), "no points in view"};
+//% "Serial port"
+const TextEntry capPortPlaceholder{QT_TRID_NOOP("fcdemo_main.capportplaceholder"), "Serial port"};
+//% "Tilt"
+const TextEntry capTilt{QT_TRID_NOOP("fcdemo_main.captilt"), "Tilt"};
+//% "Pan"
+const TextEntry capPan{QT_TRID_NOOP("fcdemo_main.cappan"), "Pan"};
+//% "Roll"
+const TextEntry capRoll{QT_TRID_NOOP("fcdemo_main.caproll"), "Roll"};
+
 const char* const kApplicationTitle = "K75 Demo";
 const char* const kVersion = "V0.5 2025-03-11";
 const char* const kCaptionSeparator = "  ";
-const char* const kPortPlaceholder = "Serial port";
 const char* const kGridCorner = "Gimbal";
 const char* const kDegreeSuffix = " [\u00B0]";
-const char* const kTilt = "Tilt";
-const char* const kPan = "Pan";
-const char* const kRoll = "Roll";
 
 }  // namespace fcdemo_text

@@ -1,27 +1,40 @@
 // One of the window's line charts: keeps the history of the connection in
 // bounded memory and draws what its width can show when asked to, never point
 // by point. It follows the data, with axes that move only when the data
-// outgrows them, or shows an x range it was given and stays there.
+// outgrows them, or shows an x range it was given and stays there. x is the
+// frame count or the seconds since connect.
+//
+// Over the line lies an overlay (the cursor's line and readout, the markers
+// and their difference) and beside the title the statistics of what is in
+// view: on the line's layer, so changing them repaints neither the axes nor
+// their labels. The chart only draws them; what they say is worked out by the
+// ChartExplorer.
 #pragma once
 
 #include <QColor>
-#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
-#include <QTimer>
+#include <functional>
+#include <optional>
+#include <utility>
 
 #include "axis_range.h"
 #include "chart_history.h"
 
 class QCustomPlot;
 class QCPGraph;
+class QCPItemStraightLine;
+class QCPItemText;
 class QCPLayer;
 class QCPRange;
+class QCPTextElement;
 
 class LiveLineChart : public QObject {
   Q_OBJECT
 
  public:
+  using Axis = ChartHistory::Axis;
+
   // Puts a title, one line of the colour and a left and a bottom axis into
   // the plot.
   LiveLineChart(QCustomPlot& plot, const QString& title, const QColor& colour,
@@ -30,15 +43,13 @@ class LiveLineChart : public QObject {
   LiveLineChart& operator=(const LiveLineChart&) = delete;
 
   // Kept; shown at the next Redraw.
-  void Append(double x, float y);
+  void Append(double x, float y, double seconds = 0);
   // Empties the line at once and follows the data again.
   void Clear();
-  // Puts the points added since the last redraw on the screen; a redraw that
-  // comes sooner than kRedrawIntervalMs after the last one is held until then.
+  // Puts the points added since the last redraw on the screen.
   void Redraw();
-  static constexpr int kRedrawIntervalMs = 100;
-  // The same at once, whatever the interval.
-  void RedrawNow();
+  // Points came that are not drawn yet.
+  bool dirty() const { return dirty_; }
 
   // Following: the x axis holds all the data and grows with it.
   bool following() const { return following_; }
@@ -48,8 +59,26 @@ class LiveLineChart : public QObject {
   double xLow() const;
   double xHigh() const;
 
+  // What x counts; a new axis follows from scratch or shows what it is given next.
+  Axis axis() const { return axis_; }
+  void SetAxis(Axis axis);
+
+  // The x values the pixel column at `key` spans, and the key at a pixel.
+  std::pair<double, double> ColumnAt(double key) const;
+  double KeyAtPixel(double pixel) const;
+
+  // The overlay; nothing hides it.
+  void ShowCursor(std::optional<double> key, const QString& readout);
+  void ShowMarkers(std::optional<double> a, std::optional<double> b, const QString& difference);
+  // What the chart says beside its title; asked at every drawing of the line.
+  void SetStatisticsSource(std::function<QString(const LiveLineChart&)> source);
+  QString readoutText() const;
+  QString differenceText() const;
+  QString statisticsText() const;
+
   QCustomPlot& plot() const { return plot_; }
   QCPGraph* series() const { return graph_; }
+  const QString& seriesTitle() const { return title_; }
   const ChartHistory& points() const { return history_; }
 
  signals:
@@ -59,19 +88,29 @@ class LiveLineChart : public QObject {
  private:
   void OnXRangeChanged(const QCPRange& range);
   void ShowAxisRanges();
+  void ShowXTicks(double step);
   void Render();
+  void UpdateStatistics();
   int PlotWidth() const;
 
   QCustomPlot& plot_;
+  QString title_;
   QCPGraph* graph_;
   QCPLayer* lineLayer_;
+  QCPLayer* overlayLayer_;  // statistics, readout and markers: the line's layer
+  QCPTextElement* statistics_;
+  std::function<QString(const LiveLineChart&)> statisticsSource_;
+  QCPItemStraightLine* cursorLine_;
+  QCPItemText* readout_;
+  QCPItemStraightLine* markerLines_[2];
+  QCPItemText* markerLabels_[2];
+  QCPItemText* difference_;
   ChartHistory history_;
+  Axis axis_ = Axis::kFrames;
   AxisRange xRange_;
   AxisRange yRange_;
   bool following_ = true;
   bool dirty_ = false;
   bool settingRange_ = false;
   bool axesChanged_ = true;
-  QElapsedTimer sinceRedraw_;
-  QTimer heldRedraw_;  // the whole plot must be painted again
 };

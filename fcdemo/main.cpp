@@ -1,6 +1,7 @@
 // fcdemo: stands in for a drone's flight controller towards a K75 gimbal.
 #include <QApplication>
 
+#include "diagnostics_log.h"
 #include "fcdemo_main.h"
 #include "fcdemo_texts.h"
 #include "tool_command_line.h"
@@ -35,6 +36,8 @@ int main(int argc, char* argv[]) {
   if (const int status = AnswerToolCommandLine(line, "fcdemo", kUsage, kHelp); status >= 0)
     return status;
 
+  // Before anything logs: the support bundle's diagnostic lines.
+  diagnostics_log::Install();
   QApplication app(argc, argv);
   // The application name, not a display name: Qt would append a display name
   // to every window title.

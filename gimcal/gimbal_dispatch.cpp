@@ -1,51 +1,43 @@
 #include "gimbal_dispatch.h"
 
-#include <algorithm>
 #include <cstdio>
+#include <span>
+
+#include "gimbal_service.h"
+#include "mount_orientation.h"
 
 namespace {
-// Payload offsets, counted from the first payload byte.
-constexpr int kTypeOffset = 0;
-constexpr int kTemperatureOffset = 29;
-constexpr int kVoltageOffset = 5;
-constexpr int kCurrentOffset = 9;
-constexpr int kEncoderPOffset = 11;
-constexpr int kEncoderROffset = 13;
-constexpr int kEncoderYOffset = 15;
-constexpr int kTimeBootOffset = 0;
-constexpr int kRollOffset = 4;
-constexpr int kPitchOffset = 8;
-constexpr int kYawOffset = 12;
-
-int At(int payloadOffset) {
-  return kMavHeaderLen + payloadOffset;
-}
-
 bool Printable(uint8_t b) {
   return b == 10 || b == 13 || (b >= 32 && b <= 127);
+}
+
+// bytes: any range of bytes (payload bytes, or a report's text).
+template <class Bytes>
+std::string PrintableText(const Bytes& bytes) {
+  std::string text;
+  for (const auto c : bytes) {
+    const auto b = static_cast<uint8_t>(c);
+    if (Printable(b)) text.push_back(static_cast<char>(b));
+  }
+  return text;
 }
 }  // namespace
 
 GimbalReport ClassifyGimbalType(uint8_t type) {
   if (type >= 1 && type <= 4) return GimbalReport::kIgnored;
-  if (type == 5) return GimbalReport::kTemperature;
-  if (type == 6) return GimbalReport::kPower;
+  if (type == kTemperatureReport) return GimbalReport::kTemperature;
+  if (type == kPowerReport) return GimbalReport::kPower;
   if (type >= 9 && type <= 13) return GimbalReport::kIgnored;
-  if (type == 14 || type == 15) return GimbalReport::kTextAt9;
+  if (type == kProgressText || type == kResultText) return GimbalReport::kTextAt9;
   if (type >= 28 && type <= 31) return GimbalReport::kIgnored;
-  if (type == 254) return GimbalReport::kTextAt1;
+  if (type == kInfoText) return GimbalReport::kTextAt1;
   return GimbalReport::kUnlisted;
 }
 
 std::string ExtractPrintableText(const TMavMessage& msg, int offset) {
-  std::string text;
-  // A record's length field may claim more than the record holds.
-  const int end = std::min<int>(msg.Len, kMavMaxFrame - At(0));
-  for (int i = offset < 0 ? 0 : offset; i < end; ++i) {
-    const uint8_t b = msg.Bytes[static_cast<size_t>(At(i))];
-    if (Printable(b)) text.push_back(static_cast<char>(b));
-  }
-  return text;
+  const std::span<const uint8_t> payload = PayloadOf(msg);
+  const size_t from = offset < 0 ? 0 : static_cast<size_t>(offset);
+  return from < payload.size() ? PrintableText(payload.subspan(from)) : std::string();
 }
 
 std::string UnknownMessageLine(uint32_t msgId) {
@@ -67,11 +59,11 @@ void DispatchMessage(const TMavMessage& msg, GimbalDisplay& display) {
     case kMavHeartbeat.id:
     case kMavCommandLong.id:
       return;
-    case kMavMountOrientation.id:
-      display.ShowMountOrientation(
-          ReadUInt32(msg, At(kTimeBootOffset)), ReadFloat(msg, At(kRollOffset)),
-          ReadFloat(msg, At(kPitchOffset)), ReadFloat(msg, At(kYawOffset)));
+    case kMavMountOrientation.id: {
+      const MountOrientation o = DecodeMountOrientation(PayloadOf(msg));
+      display.ShowMountOrientation(o.timeBootMs, o.roll, o.pitch, o.yaw);
       return;
+    }
     case kMavGimbalService.id:
       DispatchGimbalMessage(msg, display);
       return;
@@ -81,24 +73,23 @@ void DispatchMessage(const TMavMessage& msg, GimbalDisplay& display) {
 }
 
 void DispatchGimbalMessage(const TMavMessage& msg, GimbalDisplay& display) {
-  const uint8_t type = msg.Len > kTypeOffset ? msg.Bytes[At(kTypeOffset)] : 0;
+  const std::span<const uint8_t> payload = PayloadOf(msg);
+  const uint8_t type = GimbalServiceType(payload);
   switch (ClassifyGimbalType(type)) {
     case GimbalReport::kIgnored:
       return;
     case GimbalReport::kTemperature:
-      display.ShowGimbalTemperature(ReadUInt16(msg, At(kTemperatureOffset)) / 100.0);
+      display.ShowGimbalTemperature(DecodeGimbalTemperatureReport(payload).centidegrees / 100.0);
       return;
-    case GimbalReport::kPower:
-      display.ShowGimbalPower(
-          ReadUInt16(msg, At(kVoltageOffset)) / 100.0, ReadUInt16(msg, At(kCurrentOffset)),
-          ReadInt16(msg, At(kEncoderPOffset)), ReadInt16(msg, At(kEncoderROffset)),
-          ReadInt16(msg, At(kEncoderYOffset)));
+    case GimbalReport::kPower: {
+      const GimbalPowerReport power = DecodeGimbalPowerReport(payload);
+      display.ShowGimbalPower(power.centivolts / 100.0, power.milliamps, power.encoderP,
+                              power.encoderR, power.encoderY);
       return;
+    }
     case GimbalReport::kTextAt9:
-      display.AppendGimbalText(ExtractPrintableText(msg, 9));
-      return;
     case GimbalReport::kTextAt1:
-      display.AppendGimbalText(ExtractPrintableText(msg, 1));
+      display.AppendGimbalText(PrintableText(DecodeGimbalTextReport(payload).text));
       return;
     case GimbalReport::kUnlisted:
       display.AppendGimbalText(UnknownGimbalTypeLine(type));

@@ -1,5 +1,6 @@
 // The frames gimcal sends: its HEARTBEAT and the gimbal service message that
-// carries one command code. Pure builders over a frame record.
+// carries one command code. Pure builders over a frame record; they leave the
+// frame unsealed, the send queue stamps the sequence number and the checksum.
 #pragma once
 
 #include <array>
@@ -14,10 +15,10 @@ constexpr int kGimcalCsvLastIndex = 79;
 // The request the command timer repeats while connected.
 constexpr uint8_t kPeriodicRequestCode = 254;
 
-// HEARTBEAT of a generic system (sys 1, comp 0), MAVLink version 3; 21 bytes.
+// HEARTBEAT of a generic system (sys 1, comp 0), MAVLink version 3; 21 bytes sealed.
 void BuildHeartbeatFrame(TMavMessage& msg, uint8_t seq);
 
-// Gimbal service message with the code in payload byte 0, the rest zero; 62 bytes.
+// Gimbal service message with the code in payload byte 0, the rest zero; 62 bytes sealed.
 void BuildCommandFrame(TMavMessage& msg, uint8_t seq, uint8_t code);
 
 // Which button of the window sends which command code.

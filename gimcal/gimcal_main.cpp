@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QFile>
 #include <QFontInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -14,12 +15,16 @@
 #include <QTableWidget>
 #include <QUrl>
 #include <QWheelEvent>
+#include <filesystem>
 
+#include "calibration_window.h"
 #include "control_anchors.h"
 #include "gimbal_number_forms.h"
 #include "gimcal_frames.h"
 #include "gimcal_texts.h"
 #include "save_dialog.h"
+#include "spool_folder.h"
+#include "support_bundle.h"
 #include "text_log.h"
 #include "tool_settings.h"
 #include "ui_gimcal_main.h"
@@ -78,16 +83,44 @@ int SlotRow(ValueSlot slot) {
 // Stored property keys.
 constexpr char kKeySpeedIndex[] = "cbSpeed.ItemIndex";
 constexpr char kKeyLogFont[] = "GIMBALtext.Font";
+constexpr char kKeyWrapLines[] = "mnWrapLines.Checked";
 
 QString FromStd(const std::string& text) {
   return QString::fromUtf8(text);
 }
+
+// In the column of buttons beside the log, level with the calibration
+// panel's bottom edge and as wide as the column: a caption too long for one
+// line there takes two, since the log ends close by.
+void PlaceGuidedButton(QPushButton& button, QString caption, const QRect& panel) {
+  constexpr int kColumnLeft = 571;
+  constexpr int kColumnWidth = 99;
+  constexpr int kPadding = 12;
+  int height = 25;
+  const QFontMetrics metrics(button.font());
+  const int space = caption.lastIndexOf(QLatin1Char(' '));
+  if (metrics.horizontalAdvance(caption) > kColumnWidth - kPadding && space > 0) {
+    caption[space] = QLatin1Char('\n');
+    height = 40;
+  }
+  button.setText(caption);
+  button.setGeometry(kColumnLeft, panel.bottom() + 1 - height, kColumnWidth, height);
+}
+
 }  // namespace
 
 TForm1::TForm1(const QStringList& arguments, std::unique_ptr<SaveDialogSeam> saveDialog,
                QWidget* parent)
     : ToolWindow(std::move(saveDialog), parent), ui_(std::make_unique<Ui::TForm1>()) {
   ui_->setupUi(this);
+  guided_ = std::make_unique<CalibrationProcedure>(
+      guidedClock_, DefaultReportFolder(), std::string(T::kApplicationTitle) + " " + T::kVersion);
+  btnGuided_ = new QPushButton(ui_->tsZMT);
+  btnGuided_->setObjectName(QStringLiteral("btnGuided"));
+  btnGuided_->setToolTip(Tr(T::hntguided));
+  btnGuided_->setEnabled(false);  // while connected
+  PlaceGuidedButton(*btnGuided_, Tr(T::capguided), ui_->panelRight->geometry());
+  connect(btnGuided_, &QPushButton::clicked, this, &TForm1::OpenGuidedCalibration);
   ConnectionConfig config = SetUpShell(
       {ui_->cbPort, ui_->cbSpeed, ui_->cbRecord, ui_->StatusBar1, ui_->btnConnect, ui_->acConnect,
        ui_->acDisconnect, ui_->acClose, ui_->acScanPorts, ui_->cbReconnect},
@@ -106,7 +139,7 @@ TForm1::TForm1(const QStringList& arguments, std::unique_ptr<SaveDialogSeam> sav
   // The label paints its own background, so a new boot time repaints only
   // the label, not the tab page behind it.
   ui_->lblGimbalBootTime->setAutoFillBackground(true);
-  ui_->cbPort->lineEdit()->setPlaceholderText(QLatin1String(T::kPortPlaceholder));
+  ui_->cbPort->lineEdit()->setPlaceholderText(Tr(T::capportplaceholder));
   ui_->gridPower->setColumnWidth(0, 172);
   ui_->gridPower->setColumnWidth(1, 92);
 
@@ -129,11 +162,15 @@ TForm1::TForm1(const QStringList& arguments, std::unique_ptr<SaveDialogSeam> sav
   SetUpAnchors();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+  // The window renders the procedure: it goes first. The run's latest values
+  // reach the report before the program ends.
+  delete guidedWindow_;
+  guided_->WriteNow();
+}
 
 void TForm1::ApplyTexts() {
-  setWindowTitle(QLatin1String(T::kApplicationTitle) + QLatin1String(T::kTitleSeparator) +
-                 QLatin1String(T::kVersion));
+  setWindowTitle(Tr(T::captitle) + QLatin1String(T::kTitleSeparator) + QLatin1String(T::kVersion));
   ui_->cbSpeed->setEditText(QStringLiteral("500000"));
 
   ui_->cbRecord->setText(Tr(T::caprecord));
@@ -155,6 +192,12 @@ void TForm1::ApplyTexts() {
   ui_->btnReboot->setToolTip(Tr(T::hntreboot));
   ui_->lblWarning->setText(Tr(T::capwarning));
   ui_->lblPowerCycle->setToolTip(Tr(T::hntpowercycle));
+  ui_->lblPowerCycle->setText(Tr(T::cappowercycle));
+  ui_->lblBootTime->setText(Tr(T::capboottime));
+  ui_->lblGimbalBootTime->setText(Tr(T::captimestamp));
+  ui_->btnMotorTest->setText(Tr(T::capmotortest));
+  ui_->btnVibration->setText(Tr(T::capvibrationtest));
+  ui_->lblTempCali->setText(Tr(T::captempcali));
   ui_->pcMain->setTabText(ui_->pcMain->indexOf(ui_->tsZMT), Tr(T::captszmt));
   ui_->lblBootTime->setToolTip(Tr(T::hntboottime));
   ui_->btnVersion->setText(Tr(T::capversion));
@@ -238,6 +281,15 @@ void TForm1::SetUpPopupMenu() {
   connect(logPicture, &QAction::triggered, this,
           [this] { SavePicture(ui_->GIMBALtext, QStringLiteral("GClog_")); });
   mnText_->addAction(logPicture);
+  // Off keeps one text line per gimbal line; on shows long version lines whole.
+  mnWrapLines_ = new QAction(Tr(T::capwraplines), mnText_);
+  mnWrapLines_->setObjectName(QStringLiteral("mnWrapLines"));
+  mnWrapLines_->setCheckable(true);
+  connect(mnWrapLines_, &QAction::toggled, this, [this](bool wrap) {
+    ui_->GIMBALtext->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    PropertiesChanged();
+  });
+  mnText_->addAction(mnWrapLines_);
 
   mnValues_ = new QMenu(this);
   mnValues_->setObjectName(QStringLiteral("mnValues"));
@@ -285,6 +337,7 @@ void TForm1::SetUpAnchors() {
                                        ui_->btnVibration, ui_->panelRight, ui_->panelTempCali}) {
     page->Anchor(w, A::kTop | A::kRight);
   }
+  page->Anchor(btnGuided_, A::kTop | A::kRight);
 }
 
 // ---- Stored properties ----
@@ -296,11 +349,35 @@ void TForm1::ReadOwnProperties(const QSettings& s) {
     QFont font;
     if (font.fromString(s.value(kKeyLogFont).toString())) ui_->GIMBALtext->setFont(font);
   }
+  mnWrapLines_->setChecked(s.value(kKeyWrapLines, false).toBool());
 }
 
 void TForm1::WriteOwnProperties(QSettings& s) const {
   s.setValue(kKeySpeedIndex, ui_->cbSpeed->currentIndex());
   s.setValue(kKeyLogFont, ui_->GIMBALtext->font().toString());
+  s.setValue(kKeyWrapLines, mnWrapLines_->isChecked());
+}
+
+// The whole text log as it is now (from its spool, or a copy of its lines;
+// the worker never touches the log) and the newest guided-calibration report.
+std::function<void()> TForm1::AddToSupportBundle(SupportBundleParts& parts) {
+  parts.files.push_back({QStringLiteral("gimcal-text-log.txt"),
+                         {},
+                         {},
+                         [job = ui_->GIMBALtext->SaveJob()](const std::string& path) {
+                           return job(path, {});
+                         }});
+  // The run in hand, else the newest a former run left.
+  std::string report = guided_->reportPath();
+  if (report.empty()) report = NewestFile(DefaultReportFolder(), ".txt");
+  if (!report.empty()) {
+    parts.files.push_back({QStringLiteral("calibration-report/") +
+                               QFile::decodeName(std::filesystem::path(report).filename().c_str()),
+                           {},
+                           report,
+                           {}});
+  }
+  return {};
 }
 
 // ---- Window events ----
@@ -371,7 +448,10 @@ void TForm1::GIMBALtextMouseWheel(int steps) {
 // ---- Commands and timers ----
 
 void TForm1::SendCommand(uint8_t code) {
-  session_->SendBuilt([code](TMavMessage& msg, uint8_t seq) { BuildCommandFrame(msg, seq, code); });
+  if (session_->SendBuilt(
+          [code](TMavMessage& msg, uint8_t seq) { BuildCommandFrame(msg, seq, code); })) {
+    guided_->CommandSent(code);
+  }
 }
 
 void TForm1::timerK75HeartbeatTimer() {
@@ -392,6 +472,8 @@ void TForm1::StartTimers() {
 void TForm1::StopTimers() {
   timerK75Heartbeat_.stop();
   timerK75Command_.stop();
+  guided_->Disconnected();
+  btnGuided_->setEnabled(false);
   // The last values of the connection stay on screen.
   ShowLatestValues();
 }
@@ -413,9 +495,9 @@ void TForm1::InitPowerGrid() {
       }
       grid->setItem(row, column, cell);
     }
-    grid->item(row, 0)->setText(QLatin1String(T::kRowHeadings[row]));
+    grid->item(row, 0)->setText(T::RowHeading(row));
   }
-  grid->item(0, kValueColumn)->setText(QLatin1String(T::kValueHeading));
+  grid->item(0, kValueColumn)->setText(Tr(T::capvalueheading));
 }
 
 void TForm1::ClearPowerValues() {
@@ -436,6 +518,7 @@ void TForm1::ShowLatestValues() {
   timerDisplay_.stop();
   lastDisplay_.restart();
   for (const LatestGimbalValues::Change& change : values_.TakeChanges()) {
+    guided_->ValueShown(change.slot, change.text);
     if (change.slot == ValueSlot::kBootTime) {
       ui_->lblGimbalBootTime->setText(FromStd(change.text));
     } else {
@@ -470,9 +553,23 @@ void TForm1::PrepareForConnect() {
 void TForm1::ConnectionStarting() {
   ClearPowerValues();
   values_.MarkBlank(ValueSlot::kAngleX, ValueSlot::kTemperature);
+  // As the user asked for it at Connect; the boxes may have changed since.
+  const ConnectionRequest& request = Session().request();
+  guided_->Connected(request.port.toStdString(), request.speed.toInt());
+  btnGuided_->setEnabled(true);
 }
 
 void TForm1::HandleFrame(const TMavMessage& msg) {
   DispatchMessage(msg, values_);
   ScheduleDisplay();
+  guided_->FrameReceived();
+  if (const auto report = TextReportOf(msg)) guided_->TextReport(report->type, report->text);
+}
+
+void TForm1::OpenGuidedCalibration() {
+  if (guidedWindow_ == nullptr) {
+    guidedWindow_ = new CalibrationWindow(*guided_, Offers(), this);
+    connect(guidedWindow_, &CalibrationWindow::sendRequested, this, &TForm1::SendCommand);
+  }
+  guidedWindow_->Open();
 }

@@ -8,12 +8,16 @@
 #include <cstdint>
 #include <memory>
 
+#include "calibration_procedure.h"
 #include "connection.h"
 #include "gimbal_dispatch.h"
 #include "latest_values.h"
 #include "tool_window.h"
 
+class CalibrationWindow;
+class QAction;
 class QMenu;
+class QPushButton;
 
 namespace Ui {
 class TForm1;
@@ -42,6 +46,7 @@ class TForm1 : public ToolWindow {
   void ReadOwnProperties(const QSettings& settings) override;
   void WriteOwnProperties(QSettings& settings) const override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  std::function<void()> AddToSupportBundle(SupportBundleParts& parts) override;
 
  protected:
   // ToolWindow's connection steps; protected so a benchmark can look at each frame.
@@ -78,6 +83,8 @@ class TForm1 : public ToolWindow {
   void ShowLatestValues();
   // The table or the log as shown, saved as PNG through the save dialog.
   void SavePicture(QWidget* widget, const QString& namePrefix);
+  // "Guided calibration…": the procedure window beside this one.
+  void OpenGuidedCalibration();
 
   std::unique_ptr<Ui::TForm1> ui_;
   std::unique_ptr<CountingConnection<uint64_t>> session_;
@@ -88,5 +95,11 @@ class TForm1 : public ToolWindow {
   LatestGimbalValues values_;
   QMenu* mnText_ = nullptr;
   QMenu* mnValues_ = nullptr;
-  int wheelRemainder_ = 0;  // part of a wheel step from fine-grained wheels
+  // The guided calibration: fed by the hooks above, shown on demand.
+  SystemProcedureClock guidedClock_;
+  std::unique_ptr<CalibrationProcedure> guided_;
+  QPushButton* btnGuided_ = nullptr;
+  CalibrationWindow* guidedWindow_ = nullptr;
+  QAction* mnWrapLines_ = nullptr;  // the text log's "Wrap lines"
+  int wheelRemainder_ = 0;          // part of a wheel step from fine-grained wheels
 };

@@ -1,6 +1,7 @@
 // gimcal: the K75 gimbal calibration tool.
 #include <QApplication>
 
+#include "diagnostics_log.h"
 #include "gimcal_main.h"
 #include "gimcal_texts.h"
 #include "tool_command_line.h"
@@ -41,6 +42,8 @@ int main(int argc, char* argv[]) {
   if (const int status = AnswerToolCommandLine(line, "gimcal", kUsage, kHelp); status >= 0)
     return status;
 
+  // Before anything logs: the support bundle's diagnostic lines.
+  diagnostics_log::Install();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QLatin1String(gimcal_texts::kApplicationTitle));
   // The user's language chooses the texts; English is built in.

@@ -38,3 +38,20 @@ void FinishFrame(TMavMessage& msg, uint8_t crcExtra) {
 void FinishFrame(TMavMessage& msg) {
   FinishFrame(msg, GetCrcExtra(static_cast<int32_t>(msg.MsgId)));
 }
+
+bool Sealable(const TMavMessage& msg) {
+  return msg.Bytes[0] == kMavStartByte && FindMessageType(msg.MsgId) != nullptr;
+}
+
+bool SealFrame(TMavMessage& msg, uint8_t seq) {
+  const MavMessageType* message = FindMessageType(msg.MsgId);
+  if (message == nullptr) return false;
+  msg.Bytes[kMavSeqPos] = seq;
+  FinishFrame(msg, message->crcExtra);
+  return true;
+}
+
+void TrimPayload(TMavMessage& msg) {
+  while (msg.Len > 1 && msg.Bytes[static_cast<size_t>(kMavHeaderLen + msg.Len - 1)] == 0) --msg.Len;
+  msg.Bytes[1] = static_cast<uint8_t>(msg.Len);
+}

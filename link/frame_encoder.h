@@ -1,6 +1,7 @@
-// Building outgoing frames: StartFrame lays down the header, the message
-// builder writes its payload fields, FinishFrame appends the checksum; SendFrame
-// writes the frame.
+// Building outgoing frames: StartFrame lays down the header, a message codec
+// writes the payload fields, and the frame is sealed once, when its sequence
+// number is known: SealFrame stamps the number and appends the checksum with the
+// catalogue's CRC_EXTRA. SendFrame writes a sealed frame.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +33,19 @@ void FinishFrame(TMavMessage& msg, uint8_t crcExtra);
 
 // The same with the CRC_EXTRA of the record's MsgId (0 for an unlisted id).
 void FinishFrame(TMavMessage& msg);
+
+// A frame whose header and payload are in place but which has no sequence
+// number and checksum yet, as the builders leave it: a catalogue message's.
+bool Sealable(const TMavMessage& msg);
+
+// Stamps the sequence number and appends the checksum with the CRC_EXTRA that
+// the catalogue (mav_messages.h) gives the record's MsgId; marks the frame
+// valid. False, and the record untouched, for an id the catalogue lacks.
+bool SealFrame(TMavMessage& msg, uint8_t seq);
+
+// Drops trailing zero bytes of the payload, keeping at least one, as a
+// MAVLink 2 sender may; before sealing.
+void TrimPayload(TMavMessage& msg);
 
 // The whole frame length on the wire: header, payload and checksum.
 inline int FrameSize(const TMavMessage& msg) {

@@ -25,7 +25,7 @@ constexpr IdAndExtra kChecksumOnly[] = {
 };
 static_assert(std::size(kChecksumOnly) + kMavMessages.size() == TCRC_EXTRA_array::kCount);
 
-// Both lists merged in ascending id order, which GetCrcExtra relies on.
+// Both lists merged in ascending id order.
 constexpr TCRC_EXTRA_array MakeCrcExtraTable() {
   TCRC_EXTRA_array table{};
   int count = 0;
@@ -60,12 +60,40 @@ TMavMessage MavInit() {
   return TMavMessage{};
 }
 
+namespace {
+// CrcTable for a byte followed by n more bytes of 0: entry k of table n is
+// the checksum step of byte k, then n steps of byte 0. The step is linear in
+// the bytes (exclusive-or), so four bytes at once are the exclusive-or of
+// four look-ups, which do not wait on each other.
+constexpr std::array<std::array<uint16_t, 256>, 4> MakeSlicedCrcTables() {
+  std::array<std::array<uint16_t, 256>, 4> tables{};
+  tables[0] = CrcTable;
+  for (size_t n = 1; n < tables.size(); ++n) {
+    for (size_t k = 0; k < 256; ++k) {
+      const uint16_t before = tables[n - 1][k];
+      tables[n][k] = static_cast<uint16_t>(CrcTable[before & 0xFF] ^ (before >> 8));
+    }
+  }
+  return tables;
+}
+constexpr std::array<std::array<uint16_t, 256>, 4> kSlicedCrc = MakeSlicedCrcTables();
+}  // namespace
+
 uint16_t CrcCalculate(const TMavMessage& msg, uint8_t hdrLen, uint8_t first, bool addExtra,
                       uint8_t extra) {
   uint16_t crc = 0xFFFF;
   // One bound for the loop: the decoder spends most of its time here.
   const int last = std::min(msg.Len + hdrLen - 1, kMavMaxFrame - 1);
-  for (int i = first; i <= last; ++i) CrcAccumulate(msg.Bytes[i], crc);
+  const uint8_t* b = msg.Bytes.data();
+  int i = first;
+  // Four bytes a step, still one table look-up per byte: a byte at a time,
+  // each look-up waits for the one before, which bounds the decoder's speed.
+  for (; i + 3 <= last; i += 4) {
+    const unsigned x = crc ^ (b[i] | (b[i + 1] << 8));
+    crc = static_cast<uint16_t>(kSlicedCrc[3][x & 0xFF] ^ kSlicedCrc[2][x >> 8] ^
+                                kSlicedCrc[1][b[i + 2]] ^ kSlicedCrc[0][b[i + 3]]);
+  }
+  for (; i <= last; ++i) CrcAccumulate(b[i], crc);
   if (addExtra) CrcAccumulate(extra, crc);
   return crc;
 }
@@ -77,15 +105,26 @@ bool CrcCheck(const TMavMessage& msg, uint8_t hdrLen, uint8_t first, bool addExt
   return CrcCalculate(msg, hdrLen, first, addExtra, extra) == stored;
 }
 
+namespace {
+constexpr uint32_t kLargestListedId = kCrcExtraTable.Ids[TCRC_EXTRA_array::kCount - 1];
+
+// CRC_EXTRA by message id, 0 where CrcExtraTable lists none: a few kilobytes,
+// of which a live line touches the few entries of the messages it carries.
+constexpr std::array<uint8_t, kLargestListedId + 1> MakeCrcExtraById() {
+  std::array<uint8_t, kLargestListedId + 1> byId{};
+  for (int i = 0; i < TCRC_EXTRA_array::kCount; ++i) {
+    byId[kCrcExtraTable.Ids[i]] = static_cast<uint8_t>(kCrcExtraTable.Extras[i] & 0xFF);
+  }
+  return byId;
+}
+constexpr std::array<uint8_t, kLargestListedId + 1> kCrcExtraById = MakeCrcExtraById();
+static_assert(kCrcExtraById[0] == 50 && kCrcExtraById[265] == 26 && kCrcExtraById[5002] == 224);
+}  // namespace
+
 uint8_t GetCrcExtra(int32_t msgId) {
-  // The ids are listed in ascending order, so a binary search finds the same
-  // entry a linear scan would; it runs once per received frame.
-  const uint32_t* begin = CrcExtraTable.Ids;
-  const uint32_t* end = begin + TCRC_EXTRA_array::kCount;
-  if (msgId < 0) return 0;
-  const uint32_t* it = std::lower_bound(begin, end, static_cast<uint32_t>(msgId));
-  if (it == end || *it != static_cast<uint32_t>(msgId)) return 0;
-  return static_cast<uint8_t>(CrcExtraTable.Extras[it - begin] & 0xFF);
+  // One comparison covers negative ids too: they become large unsigned values.
+  const auto id = static_cast<uint32_t>(msgId);
+  return id <= kLargestListedId ? kCrcExtraById[id] : 0;
 }
 
 namespace {

@@ -2,8 +2,11 @@
 // Pure functions over bytes: no I/O, no state besides constant tables.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 constexpr int kMavMaxFrame = 281;  // room for the longest frame plus a signature
 constexpr uint8_t kMavStartByte = 0xFD;
@@ -22,6 +25,22 @@ struct TMavMessage {
 
 TMavMessage MavInit();
 
+// The sender's sequence number (frame byte 4).
+inline uint8_t SeqOf(const TMavMessage& msg) {
+  return msg.Bytes[4];
+}
+
+// The payload bytes of a frame record: Bytes[10] onwards, Len of them (never
+// past the end of the record). The message codecs read and write through these.
+inline std::span<const uint8_t> PayloadOf(const TMavMessage& msg) {
+  const size_t len = std::min<size_t>(msg.Len, kMavMaxFrame - kMavHeaderLen);
+  return {msg.Bytes.data() + kMavHeaderLen, len};
+}
+inline std::span<uint8_t> PayloadOf(TMavMessage& msg) {
+  const size_t len = std::min<size_t>(msg.Len, kMavMaxFrame - kMavHeaderLen);
+  return {msg.Bytes.data() + kMavHeaderLen, len};
+}
+
 // One byte step of CRC-16/MCRF4XX (MAVLink's X.25 checksum).
 inline void CrcAccumulate(uint8_t b, uint16_t& crc);
 
@@ -31,7 +50,8 @@ uint16_t CrcCalculate(const TMavMessage& msg, uint8_t hdrLen, uint8_t first, boo
 // Whether the checksum stored right after the payload matches CrcCalculate.
 bool CrcCheck(const TMavMessage& msg, uint8_t hdrLen, uint8_t first, bool addExtra, uint8_t extra);
 
-// CRC_EXTRA of a listed message id, 0 for ids the tools do not know.
+// CRC_EXTRA of a listed message id, 0 for ids the tools do not know: one
+// look-up in a table indexed by id, made from CrcExtraTable when compiling.
 uint8_t GetCrcExtra(int32_t msgId);
 
 // Little-endian readers at a position counted from the frame start. A byte at or

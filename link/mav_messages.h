@@ -29,6 +29,14 @@ inline constexpr std::array<MavMessageType, 7> kMavMessages = {
     kMavGimbalStatus, kMavGimbalControl, kMavGimbalService,
 };
 
+// The catalogue's entry for a message id; nullptr for an id it does not hold.
+constexpr const MavMessageType* FindMessageType(uint32_t id) {
+  for (const MavMessageType& message : kMavMessages) {
+    if (message.id == id) return &message;
+  }
+  return nullptr;
+}
+
 // Every frame this system builds comes from system 1.
 inline constexpr uint8_t kMavSysId = 1;
 // Component ids (MAV_COMP_ID_*): the flight controller's gimbal control goes

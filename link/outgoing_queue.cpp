@@ -10,7 +10,7 @@ size_t OutgoingQueue::CapacityForBaud(int baud) {
 }
 
 OutgoingQueue::PushResult OutgoingQueue::Push(const TMavMessage& msg) {
-  if (!msg.Valid) {
+  if (!Sealable(msg)) {
     ++dropped_;
     return PushResult::Dropped;
   }
@@ -38,25 +38,4 @@ OutgoingQueue::PushResult OutgoingQueue::Push(const TMavMessage& msg) {
 void OutgoingQueue::Clear() {
   frames_.clear();
   waitingBytes_ = 0;
-}
-
-// The builder finished the frame with its message's CRC_EXTRA; that byte is
-// recovered from the stored checksum (one byte step of the CRC is one-to-one),
-// so a frame of any id, listed or not, is re-finished the way it was built.
-void OutgoingQueue::Stamp(TMavMessage& msg, uint8_t seq) {
-  if (msg.Bytes[kMavSeqPos] == seq) return;
-  const int crcPos = msg.Len + kMavHeaderLen;
-  const uint16_t stored = static_cast<uint16_t>(msg.Bytes[crcPos] | (msg.Bytes[crcPos + 1] << 8));
-  const uint16_t before = CrcCalculate(msg, kMavHeaderLen, 1, false, 0);
-  uint8_t extra = 0;
-  for (int candidate = 0; candidate < 256; ++candidate) {
-    uint16_t crc = before;
-    CrcAccumulate(static_cast<uint8_t>(candidate), crc);
-    if (crc == stored) {
-      extra = static_cast<uint8_t>(candidate);
-      break;
-    }
-  }
-  msg.Bytes[kMavSeqPos] = seq;
-  FinishFrame(msg, extra);
 }

@@ -1,7 +1,8 @@
 // Frames waiting for a line that cannot take them at once. The queue is
-// bounded so a device that stops reading cannot make it grow without end, and
-// a frame gets its sequence number only when its first byte goes to the
-// driver, so the numbers on the wire stay consecutive whatever was dropped.
+// bounded so a device that stops reading cannot make it grow without end. The
+// builders hand in unsealed frames; a frame is sealed (sequence number and
+// checksum) once, when its first byte goes to the driver, so the numbers on
+// the wire stay consecutive whatever was dropped.
 #pragma once
 
 #include <cstddef>
@@ -29,15 +30,16 @@ class OutgoingQueue {
   static size_t CapacityForBaud(int baud);
   void SetCapacity(size_t capacityBytes) { capacity_ = capacityBytes; }
 
-  // Appends a valid frame. When it does not fit, a gimbal control frame takes
-  // the place of the newest one still waiting (only the latest set-point
-  // matters); any other frame is dropped and counted.
+  // Appends a frame of a catalogue message (Sealable), sealed or not. When it
+  // does not fit, a gimbal control frame takes the place of the newest one
+  // still waiting (only the latest set-point matters); any other frame is
+  // dropped and counted, as is a frame the queue could not seal.
   PushResult Push(const TMavMessage& msg);
 
   // Hands waiting frames to write in order until the queue is empty or the
   // driver takes no more. Write is `int(const uint8_t*, int)`: bytes taken,
   // 0 when the driver is full, -1 on error. Before a frame's first byte goes,
-  // it gets seq (checksum re-finished when that changes it) and seq steps.
+  // it is sealed with seq, and seq steps.
   template <class Write>
   DrainResult Drain(Write&& write, uint8_t& seq);
 
@@ -52,8 +54,6 @@ class OutgoingQueue {
     TMavMessage msg;
     int written = 0;  // bytes of it the driver already took
   };
-  static void Stamp(TMavMessage& msg, uint8_t seq);
-
   size_t capacity_;
   size_t waitingBytes_ = 0;
   uint64_t dropped_ = 0;
@@ -65,7 +65,7 @@ DrainResult OutgoingQueue::Drain(Write&& write, uint8_t& seq) {
   DrainResult result;
   while (!frames_.empty()) {
     Waiting& head = frames_.front();
-    if (head.written == 0) Stamp(head.msg, seq);
+    if (head.written == 0) SealFrame(head.msg, seq);
     const int size = FrameSize(head.msg);
     const int taken = write(head.msg.Bytes.data() + head.written, size - head.written);
     if (taken < 0) {

@@ -9,12 +9,18 @@
 #include "tlog.h"
 
 namespace {
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
+// Each character's value as a hex digit, 0xFF for the others: one look-up per
+// digit, as a long recording has a hundred of them per row.
+constexpr std::array<uint8_t, 256> kHexValue = [] {
+  std::array<uint8_t, 256> table{};
+  table.fill(0xFF);
+  for (int i = 0; i < 10; ++i) table['0' + i] = static_cast<uint8_t>(i);
+  for (int i = 0; i < 6; ++i) {
+    table['A' + i] = static_cast<uint8_t>(10 + i);
+    table['a' + i] = static_cast<uint8_t>(10 + i);
+  }
+  return table;
+}();
 
 // "<digits>.<3 digits>" up to the first ';' (or the end).
 bool ParseTime(const char*& at, const char* end, uint64_t& ms) {
@@ -33,20 +39,22 @@ bool ParseTime(const char*& at, const char* end, uint64_t& ms) {
   return true;
 }
 
-// One row; size is the number of frame bytes.
-bool ParseRow(const char* at, const char* end, uint64_t& ms, uint8_t* frame, size_t& size) {
+}  // namespace
+
+bool ParseCsvRow(const char* at, const char* end, uint64_t& ms, uint8_t* frame, size_t& size) {
   if (!ParseTime(at, end, ms)) return false;
-  size = 0;
-  while (at < end) {
-    if (at + 3 > end || at[0] != ';' || size == kTlogMaxFrame) return false;
-    const int hi = HexDigit(at[1]), lo = HexDigit(at[2]);
-    if (hi < 0 || lo < 0) return false;
+  const auto rest = static_cast<size_t>(end - at);
+  if (rest == 0 || rest % 3 != 0 || rest / 3 > kTlogMaxFrame) return false;
+  for (size = 0; at < end; at += 3) {
+    const uint8_t hi = kHexValue[static_cast<uint8_t>(at[1])];
+    const uint8_t lo = kHexValue[static_cast<uint8_t>(at[2])];
+    if (at[0] != ';' || (hi | lo) > 0x0F) return false;
     frame[size++] = static_cast<uint8_t>(hi << 4 | lo);
-    at += 3;
   }
-  return size > 0;
+  return true;
 }
 
+namespace {
 struct FileCloser {
   void operator()(FILE* f) const { std::fclose(f); }
 };
@@ -87,7 +95,7 @@ CsvReadEnd ReadCsvRecording(const std::string& path, const CsvRowFn& onRow) {
     if (length == 0 && std::feof(file.get())) break;
     uint64_t ms = 0;
     size_t size = 0;
-    if (!ParseRow(line.data(), line.data() + length, ms, frame.data(), size)) {
+    if (!ParseCsvRow(line.data(), line.data() + length, ms, frame.data(), size)) {
       end.ok = false;
       end.error = "line " + std::to_string(lineNo) + " is not a row of a CSV recording";
       return end;

@@ -17,6 +17,10 @@ struct CsvReadEnd {
 // One row; returning false stops the reading.
 using CsvRowFn = std::function<bool(uint64_t elapsedMs, const uint8_t* frame, size_t size)>;
 
+// One row "<seconds>.<three digits>;XX;XX;..." without its line end: the
+// time in ms and the frame bytes (at most kTlogMaxFrame of them).
+bool ParseCsvRow(const char* at, const char* end, uint64_t& ms, uint8_t* frame, size_t& size);
+
 // The first line must be a header ("<word>;00;01;..."); every other line a
 // row "<seconds>.<three digits>;XX;XX;...". An empty last line is allowed.
 CsvReadEnd ReadCsvRecording(const std::string& path, const CsvRowFn& onRow);

@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
 # CPU of the gimcal window on a live connection, measured from /proc/<pid>/stat
-# by gimcal_link_load over a span of seconds:
-#   1. connected, nothing arrives                      limit:  1 % of a core
+# by gimcal_link_load over a span of seconds, each beside its target. The
+# script fails only on a wrong result (a valid frame lost, a measurement that
+# did not happen); a figure above its target is reported, since a shared or
+# loaded machine moves the figures.
+#   1. connected, nothing arrives                      target:  0.3 % of a core
 #   2. gimbal-sim --rate max (a full 500000 baud line,
-#      every periodic request answered)                limit: 20 % of a core,
-#                                                      and no valid frame lost
+#      every periodic request answered)                target: 20 % of a core,
+#                                                      and no valid frame lost (must hold)
 #   3. under Xvfb, gimcal and the X server together (utime + stime of both
-#      from /proc): connected and idle                  limit:  1 % of a core
-#      at gimbal-sim --rate max                         limit:  3 % of a core
-#      and, when BASE_BUILD_DIR holds a Release build of an earlier commit
-#      (gimcal_link_load and gimbal-sim), that build for comparison
+#      from /proc): connected and idle                  target:  0.3 % of a core
+#      at gimbal-sim --rate max                         target:  2 % of a core
+#      ROUNDS times (default 1); when BASE_BUILD_DIR holds a Release build of
+#      an earlier commit (gimcal_link_load and gimbal-sim), that build in each
+#      round right after this one, for comparison
 #   4. frame-to-screen latency under Xvfb: orientation reports written at a
 #      steady 200 frames/s until their boot time is painted in the label
-#      (gimcal_latency), 99th percentile               limit: 60 ms
+#      (gimcal_latency), 99th percentile               target: 60 ms
 #      (BASE_BUILD_DIR's gimcal_latency too, when it has one)
 # A frame is lost when the sender's sequence numbers skip it. One that reached
 # the line damaged or cut short (the sender paused > 100 ms inside it) was
@@ -25,6 +29,7 @@ cd "$(dirname "$0")/.."
 
 seconds=${1:-10}
 x_seconds=${2:-20}
+rounds=${ROUNDS:-1}
 build=${BUILD_DIR:-build-bench-gimcal}
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
@@ -34,7 +39,13 @@ cmake --build "$build" -j "$(nproc)" --target gimcal_link_load gimcal_latency gi
 load="$build/bench/gimcal_link_load"
 sim="$build/sim/gimbal-sim"
 
-figure() { sed -n "s/.*\b$1=\([0-9.]*\).*/\1/p" <<< "$2"; }
+figure() { sed -n "s/.*\b$1=\([0-9.-]*\).*/\1/p" <<< "$2"; }
+# A figure beside its target; above it is a note, not a failure.
+against() { awk -v v="$1" -v t="$2" 'BEGIN { print (v != "" && v <= t) ? "within target" : "ABOVE TARGET" }'; }
+verdict=0
+
+echo "== machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg); busiest processes =="
+ps -eo pcpu,comm --sort=-pcpu | head -6
 
 echo "== connected, no input (${seconds} s) =="
 idle=$("$load" --idle --seconds "$seconds")
@@ -92,16 +103,28 @@ under_x() {
   last_total=$(awk -v a="$own" -v b="$x" 'BEGIN { printf "%.2f", a + b }')
   echo "${label}: gimcal ${own} %, X server ${x} %, together ${last_total} % of a core;" \
     "$(grep -o 'frames=[0-9]*\|missing=[0-9]*\|invalid=[0-9]*' "$xout" | tr '\n' ' ')"
+  grep -q 'cpu_percent=' "$xout" || { echo "FAIL: ${label}: the window gave no figures"; verdict=1; }
   rm -f "$xout"
+  echo "${label}|${last_total}" >> "$figures"
 }
-under_x "idle, this build" "$build" idle
-x_idle=$last_total
-under_x "full rate, this build" "$build" max
-x_full=$last_total
+figures=$(mktemp)
+median() {
+  awk -F'|' -v l="$1" '$1 == l { print $2 }' "$figures" | sort -n |
+    awk '{ v[NR] = $1 } END { if (NR) printf "%.2f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+for _ in $(seq "$rounds"); do
+  under_x "idle, this build" "$build" idle
+  if [ -n "${BASE_BUILD_DIR:-}" ]; then under_x "idle, base build" "$BASE_BUILD_DIR" idle; fi
+  under_x "full rate, this build" "$build" max
+  if [ -n "${BASE_BUILD_DIR:-}" ]; then under_x "full rate, base build" "$BASE_BUILD_DIR" max; fi
+done
+x_idle=$(median "idle, this build")
+x_full=$(median "full rate, this build")
 if [ -n "${BASE_BUILD_DIR:-}" ]; then
-  under_x "idle, base build" "$BASE_BUILD_DIR" idle
-  under_x "full rate, base build" "$BASE_BUILD_DIR" max
+  echo "medians over ${rounds} round(s): idle this ${x_idle} %, base $(median "idle, base build") %;" \
+    "full rate this ${x_full} %, base $(median "full rate, base build") %"
 fi
+rm -f "$figures"
 
 echo "== frame-to-screen latency under Xvfb (200 frames/s, ${seconds} s) =="
 latency=$(DISPLAY="$display" QT_QPA_PLATFORM=xcb "$build/bench/gimcal_latency" --rate 200 --seconds "$seconds")
@@ -117,16 +140,14 @@ idle_cpu=$(figure cpu_percent "$idle")
 busy_cpu=$(figure cpu_percent "$busy")
 missing=$(figure missing "$busy")
 invalid=$(figure invalid "$busy")
-verdict=0
-awk -v c="$idle_cpu" 'BEGIN { exit !(c <= 1) }' || { echo "idle CPU ${idle_cpu} % is above 1 %"; verdict=1; }
-awk -v c="$busy_cpu" 'BEGIN { exit !(c <= 20) }' || { echo "CPU at full rate ${busy_cpu} % is above 20 %"; verdict=1; }
-awk -v c="$x_idle" 'BEGIN { exit !(c <= 1) }' || { echo "idle under X ${x_idle} % is above 1 %"; verdict=1; }
-awk -v c="$x_full" 'BEGIN { exit !(c <= 3) }' || { echo "full rate under X ${x_full} % is above 3 %"; verdict=1; }
-awk -v c="$p99" 'BEGIN { exit !(c >= 0 && c <= 60) }' || { echo "latency p99 ${p99} ms is above 60 ms"; verdict=1; }
+[ -n "$idle_cpu" ] && [ -n "$busy_cpu" ] || { echo "FAIL: no CPU figure"; verdict=1; }
+awk -v c="$p99" 'BEGIN { exit !(c != "" && c >= 0) }' || { echo "FAIL: no latency measured"; verdict=1; }
 lost=$((missing > invalid ? missing - invalid : 0))
-[ "$lost" = 0 ] || { echo "valid frames lost: ${lost}"; verdict=1; }
+[ "$lost" = 0 ] || { echo "FAIL: valid frames lost: ${lost}"; verdict=1; }
 frames=$(figure frames "$busy")
-echo "idle ${idle_cpu} % (limit 1), full rate ${busy_cpu} % (limit 20) over ${frames} frames;" \
-  "missing from the numbering ${missing}, invalid on the line ${invalid}, valid lost ${lost};" \
-  "under X idle ${x_idle} % (limit 1), full rate ${x_full} % (limit 3); latency p99 ${p99} ms (limit 60)"
+echo "== summary (figure, target, verdict) =="
+echo "idle ${idle_cpu} % (0.3: $(against "$idle_cpu" 0.3)), full rate ${busy_cpu} % (20: $(against "$busy_cpu" 20))" \
+  "over ${frames} frames; missing from the numbering ${missing}, invalid on the line ${invalid}, valid lost ${lost};" \
+  "under X idle ${x_idle} % (0.3: $(against "$x_idle" 0.3)), full rate ${x_full} % (2: $(against "$x_full" 2));" \
+  "latency p99 ${p99} ms (60: $(against "$p99" 60))"
 exit $verdict

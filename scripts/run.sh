@@ -3,7 +3,8 @@
 # the tools.
 #   scripts/run.sh [fcdemo|gimcal] [--sim|--hardware] [-- tool arguments...]
 # Without a flag it uses a real gimbal when one of the usual serial devices
-# exists, and otherwise starts the simulated gimbal and connects the tool to it.
+# exists, and otherwise starts the simulated gimbal and puts its line in the
+# tool's port box: press Connect in the window to start.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,7 +17,7 @@ while [ $# -gt 0 ]; do
     --sim) mode=sim ;;
     --hardware) mode=hardware ;;
     --) shift; extra=("$@"); break ;;
-    -h|--help) sed -n '2,6p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "run.sh: unknown argument '$1' (try --help)" >&2; exit 2 ;;
   esac
   shift

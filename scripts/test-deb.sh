@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the Debian package k75-tools, installs it on this machine with apt-get,
-# checks what it installed and removes it again. Needs root or sudo, and a
+# Builds the Debian package k75-tools, checks it with lintian, installs it on
+# this machine with apt-get, checks what it installed and removes it again. Needs root or sudo, and a
 # machine where k75-tools is not installed already (the test removes it).
 #   scripts/test-deb.sh            (BUILD_DIR, default build-deb)
 set -euo pipefail
@@ -35,6 +35,22 @@ fail() {
   echo "FAIL: $*"
   failures=$((failures + 1))
 }
+
+# The checks Debian runs on its own packages: an error or a warning fails.
+if command -v lintian > /dev/null; then
+  lintian --fail-on error,warning --tag-display-limit 0 "$deb" ||
+    fail "lintian reports errors or warnings on $deb"
+else
+  fail "lintian is not installed (scripts/install-deps.sh installs it)"
+fi
+for page in fcdemo gimcal gimbal-sim framedump; do
+  dpkg-deb --contents "$deb" | grep -q "/usr/share/man/man1/$page.1.gz$" ||
+    fail "no compressed man page for $page in the package"
+done
+for doc in copyright changelog.gz; do
+  dpkg-deb --contents "$deb" | grep -q "/usr/share/doc/k75-tools/$doc$" ||
+    fail "no /usr/share/doc/k75-tools/$doc in the package"
+done
 installed=0
 remove_package() {
   if [ "$installed" = 1 ]; then

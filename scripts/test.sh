@@ -15,6 +15,25 @@ export CTEST_OUTPUT_ON_FAILURE=1
 
 results=()
 verdict=0
+
+# The user's own folders, where a tool writes settings, recordings and
+# reports. Every test runs in scratch folders of its own
+# (tests/support/isolated_test.sh); a test run that still leaves something
+# here fails.
+repo=$(pwd -P)
+user_folders=("${XDG_CONFIG_HOME:-$HOME/.config}" "${XDG_STATE_HOME:-$HOME/.local/state}"
+              "${XDG_DATA_HOME:-$HOME/.local/share}")
+[ -n "${XDG_RUNTIME_DIR:-}" ] && user_folders+=("$XDG_RUNTIME_DIR")
+# written_since MARKER: what in those folders, or directly in the home folder
+# (the repository aside), changed after MARKER was made.
+written_since() {
+  local marker=$1 folder
+  for folder in "${user_folders[@]}"; do
+    [ -d "$folder" ] && find "$folder" -newer "$marker" 2>/dev/null
+  done
+  find "$HOME" -mindepth 1 -maxdepth 1 -newer "$marker" ! -path "$repo" 2>/dev/null
+  true
+}
 passed_total=0
 failed_total=0
 
@@ -29,8 +48,25 @@ run_suite() {
     verdict=1
     return
   fi
-  local log="$dir/ctest-output.log" status=0
+  local log="$dir/ctest-output.log" status=0 marker="$dir/ctest-started"
+  touch "$marker"
   ctest --test-dir "$dir" -j "$jobs" --timeout "$timeout" 2>&1 | tee "$log" || status=$?
+  # Test names are the same from build to build: a parameter printed as raw
+  # memory ("16-byte object <...>") is not.
+  if ctest --test-dir "$dir" -N | grep -q -- '-byte object <'; then
+    echo "Test names that show raw memory (give their parameters a PrintTo or a name):"
+    ctest --test-dir "$dir" -N | grep -- '-byte object <'
+    results+=("$name test names unreadable")
+    verdict=1
+  fi
+  local written
+  written=$(written_since "$marker")
+  if [ -n "$written" ]; then
+    echo "The $name tests wrote into the user's folders:"
+    echo "$written"
+    results+=("$name tests wrote into the user's folders")
+    verdict=1
+  fi
   # ctest: "97% tests passed, 1 tests failed out of 35"
   local counts failed total
   counts=$(sed -n 's/^[0-9]*% tests passed, \([0-9]*\) tests\{0,1\} failed out of \([0-9]*\).*/\1 \2/p' \

@@ -10,14 +10,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kFamilies[] = {"ttyUSB", "ttyACM", "ttyAMA"};
-
 std::string ReadAttribute(const fs::path& file) {
   std::ifstream in(file);
   std::string value;
   std::getline(in, value);
   while (!value.empty() && std::isspace(static_cast<unsigned char>(value.back()))) value.pop_back();
   return value;
+}
+
+const char* const kFamilies[] = {"ttyUSB", "ttyACM", "ttyAMA", "ttyS"};
+
+// The kernel makes /dev/ttyS0 to ttyS31 whether or not a UART sits behind
+// them; a port it found hardware for has a port type other than 0
+// (PORT_UNKNOWN) in sysfs.
+bool IsRealPort(const SerialDeviceFolders& folders, const std::string& name) {
+  if (name.rfind("ttyS", 0) != 0) return true;
+  const std::string type = ReadAttribute(fs::path(folders.sysClassTty) / name / "type");
+  return !type.empty() && type != "0";
 }
 
 // Family first, then the number as a number.
@@ -85,7 +94,7 @@ std::vector<SerialDeviceInfo> ListSerialDevices(const SerialDeviceFolders& folde
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(folders.dev, ec)) {
     const std::string name = entry.path().filename().string();
-    if (IsListedSerialName(name)) names.push_back(name);
+    if (IsListedSerialName(name) && IsRealPort(folders, name)) names.push_back(name);
   }
   std::sort(names.begin(), names.end(), NameBefore);
 

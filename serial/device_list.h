@@ -1,5 +1,6 @@
 // The serial devices present right now: USB adapters (/dev/ttyUSB*, /dev/ttyACM*),
-// on-board UARTs (/dev/ttyAMA*) and the stable names udev gives USB adapters
+// on-board UARTs (/dev/ttyAMA*, and the /dev/ttyS* that have a UART behind
+// them) and the stable names udev gives USB adapters
 // under /dev/serial/by-id, each described from sysfs. Free of Qt.
 #pragma once
 

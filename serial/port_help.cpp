@@ -11,8 +11,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -65,12 +67,54 @@ std::string UserName(uid_t uid) {
   return std::to_string(uid);
 }
 
+// The N of /dev/pts/N, or -1 for any other path.
+int PseudoTerminalIndex(const std::string& path) {
+  const std::string prefix = "/dev/pts/";
+  if (path.rfind(prefix, 0) != 0 || path.size() == prefix.size()) return -1;
+  const std::string number = path.substr(prefix.size());
+  if (number.size() > 9 ||
+      !std::all_of(number.begin(), number.end(), [](unsigned char c) { return std::isdigit(c); })) {
+    return -1;
+  }
+  return std::stoi(number);
+}
+
+// Whether descriptor fd of a process is the master of pseudo-terminal index:
+// the kernel names the terminal a master serves in its fdinfo.
+bool IsMasterOf(const std::string& processDir, const std::string& fd, const std::string& points,
+                int index) {
+  if (points != "/dev/ptmx" && points != "/dev/pts/ptmx") return false;
+  std::ifstream info(processDir + "/fdinfo/" + fd);
+  std::string line;
+  while (std::getline(info, line)) {
+    if (line.rfind("tty-index:", 0) == 0) {
+      return std::strtol(line.c_str() + 10, nullptr, 10) == index;
+    }
+  }
+  return false;
+}
+
 }  // namespace
+
+bool ProgramOnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string folders = path != nullptr ? path : "/usr/bin:/bin";
+  size_t start = 0;
+  while (start <= folders.size()) {
+    const size_t end = std::min(folders.find(':', start), folders.size());
+    const std::string folder = folders.substr(start, end - start);
+    const std::string candidate = (folder.empty() ? "." : folder) + "/" + name;
+    if (::access(candidate.c_str(), X_OK) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
 
 PermissionDiagnosis DiagnosePermission(const std::string& device, const UserIdentity& user) {
   PermissionDiagnosis d;
   d.device = device;
   d.userName = user.name.empty() ? std::to_string(user.uid) : user.name;
+  d.sudoInstalled = ProgramOnPath("sudo");
   std::error_code ec;
   const fs::path resolved = fs::canonical(device, ec);
   d.resolvedPath = ec ? device : resolved.string();
@@ -117,6 +161,7 @@ std::vector<DeviceHolder> FindDeviceHolders(const std::string& device,
   DIR* proc = ::opendir(procRoot.c_str());
   if (proc == nullptr) return holders;
   const int self = ::getpid();
+  const int ptyIndex = PseudoTerminalIndex(resolved.empty() ? device : resolved);
   while (const dirent* entry = ::readdir(proc)) {
     char* end = nullptr;
     const long pid = std::strtol(entry->d_name, &end, 10);
@@ -125,6 +170,7 @@ std::vector<DeviceHolder> FindDeviceHolders(const std::string& device,
     DIR* fds = ::opendir(fdDir.c_str());
     if (fds == nullptr) continue;  // not ours to read, or gone meanwhile
     bool holds = false;
+    bool farEnd = false;
     while (const dirent* fd = ::readdir(fds)) {
       if (fd->d_name[0] == '.') continue;
       const std::string link = fdDir + "/" + fd->d_name;
@@ -132,9 +178,15 @@ std::vector<DeviceHolder> FindDeviceHolders(const std::string& device,
       const ssize_t n = ::readlink(link.c_str(), buffer, sizeof buffer - 1);
       if (n <= 0) continue;
       const std::string points(buffer, static_cast<size_t>(n));
+      if (ptyIndex >= 0 && pid != self &&
+          IsMasterOf(procRoot + "/" + entry->d_name, fd->d_name, points, ptyIndex)) {
+        farEnd = true;
+        break;
+      }
+      if (holds) continue;
       if (points == device || (!resolved.empty() && points == resolved)) {
         holds = true;
-        break;
+        continue;
       }
       // The same device under another name (a second node, a by-id name the
       // holder opened). Only device files are examined: stat on any other
@@ -143,11 +195,10 @@ std::vector<DeviceHolder> FindDeviceHolders(const std::string& device,
       if (haveTarget && S_ISCHR(target.st_mode) && points.rfind("/dev/", 0) == 0 &&
           ::stat(link.c_str(), &st) == 0 && S_ISCHR(st.st_mode) && st.st_rdev == target.st_rdev) {
         holds = true;
-        break;
       }
     }
     ::closedir(fds);
-    if (!holds) continue;
+    if (!holds || farEnd) continue;
     DeviceHolder holder;
     holder.pid = static_cast<int>(pid);
     std::ifstream comm(procRoot + "/" + entry->d_name + "/comm");

@@ -38,10 +38,13 @@ struct PermissionDiagnosis {
   std::string userName;
   bool userInGroup = false;      // per the group database (getgrouplist)
   bool sessionHasGroup = false;  // per this process (getgroups)
+  bool sudoInstalled = false;    // whether the advice can use sudo or must use su
   PermissionAdvice advice = PermissionAdvice::Unknown;
 };
 
 PermissionDiagnosis DiagnosePermission(const std::string& device, const UserIdentity& user);
+// Whether an executable of that name is on PATH.
+bool ProgramOnPath(const std::string& name);
 inline PermissionDiagnosis DiagnosePermission(const std::string& device) {
   return DiagnosePermission(device, CurrentUser());
 }
@@ -58,7 +61,10 @@ struct DeviceHolder {
 };
 
 // Processes that have the device open, found through /proc/*/fd; processes
-// whose descriptors cannot be read are skipped. Ordered by pid.
+// whose descriptors cannot be read are skipped. Ordered by pid. For a
+// pseudo-terminal, another process that holds its master (the far end, such
+// as a simulator that also keeps the device open so the line stays up) is no
+// holder: it is the other end of the line, not a program in the way.
 std::vector<DeviceHolder> FindDeviceHolders(const std::string& device,
                                             const std::string& procRoot = "/proc");
 

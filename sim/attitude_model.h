@@ -20,11 +20,6 @@
 
 #include "gimbal_frames.h"
 
-constexpr uint16_t kTiltAngleMode = 2100;
-constexpr uint16_t kTiltVelocityMode = 3000;
-constexpr uint16_t kPanFollowMode = 830;
-constexpr uint16_t kPanGlobalMode = 3000;
-
 struct GimbalAttitude {
   double roll = 0;   // degrees
   double pitch = 0;  // degrees, up positive

@@ -49,24 +49,30 @@ SOURCE is one of:
   --speed N      line speed of a device (a standard Linux speed)
   --count        print no rows, only "valid=V invalid=I bytes=B" at the end
                  (invalid: checksum wrong, or the frame was never completed;
-                 a frame cut short by the interrupt itself is not counted)
-  --tlog OUT     also write the valid frames to the telemetry log OUT (on
-                 disk a quarter second after a frame at the latest while frames
-                 keep coming, and at the end); times: the record's own for a .tlog,
-                 the CSV file's time less its last row's time plus the row's
-                 time for a .csv, else the time each frame was read
+                 a frame cut short by the interrupt itself is not counted);
+                 nothing when SOURCE fails, only the error
+  --tlog OUT     also write the valid frames to the telemetry log OUT; times:
+                 the record's own for a .tlog, the CSV file's time less its
+                 last row's time plus the row's time for a .csv, else the time
+                 each frame was read
   --csv OUT      also write the valid frames as a CSV recording to OUT (the
-                 rows as printed, under the header of --tool); OUT appears only
-                 when complete
+                 rows as printed, under the header of --tool)
   --tool NAME    header of --csv: fcdemo (index columns 00 to 50, the
                  default) or gimcal (00 to 79); a .tlog named by the tools'
                  recording spool gives its own tool
   -h, --help     show this text
-  --version      print the version
+  -v, --version  print the version
+
+An output is written to OUT.XXXXXX beside it and renamed to OUT at the end:
+at the end of SOURCE, at SIGINT/SIGTERM, or when a device's line fails (what
+was captured is kept). When an output cannot be written or a file SOURCE
+cannot be read to its end, OUT is left as it was. An output may not be SOURCE
+itself, under any name or link. A capture that is killed outright leaves its
+frames in OUT.XXXXXX.
 
 Exit status: 0 when SOURCE was read to its end or the interrupt; 1 when it or
 an output failed ("Error: <file>: <reason>" on stderr); 2 for bad arguments
-("Error: <what is wrong>").
+("Error: <what is wrong>"), an output that is SOURCE among them.
 )";
 
 volatile sig_atomic_t stopRequested = 0;
@@ -103,20 +109,27 @@ struct Totals {
   uint64_t bytes = 0;
 };
 
-int Finish(FrameOutput& out, const Options& options, const std::string& sourceError,
-           const Totals& totals) {
-  const bool closed = out.Close();
+// How the reading of SOURCE ended.
+struct SourceEnd {
+  std::string error;         // "" when read to its end or to the interrupt
+  bool keepOutputs = false;  // the outputs take their names despite the error
+};
+
+int Finish(FrameOutput& out, const Options& options, const SourceEnd& end, const Totals& totals) {
+  // A file that cannot be read to its end is read again once mended; a line
+  // that failed cannot be, so what was captured up to then is kept.
+  const bool closed = out.Close(end.error.empty() || end.keepOutputs);
+  if (!end.error.empty()) Fail(options.source, end.error);
+  if (!closed) std::fprintf(stderr, "Error: %s\n", out.error().c_str());
+  if (!end.error.empty() || !closed) return 1;
+  // Totals only of a source read to its end: next to an error they would
+  // look like a result.
   if (options.output.countOnly) {
     std::printf("valid=%llu invalid=%llu bytes=%llu\n",
                 static_cast<unsigned long long>(totals.valid),
                 static_cast<unsigned long long>(totals.invalid),
                 static_cast<unsigned long long>(totals.bytes));
     std::fflush(stdout);
-  }
-  if (!sourceError.empty()) return Fail(options.source, sourceError);
-  if (!closed) {
-    std::fprintf(stderr, "Error: %s\n", out.error().c_str());
-    return 1;
   }
   return 0;
 }
@@ -126,6 +139,7 @@ class DecodedFrames {
  public:
   explicit DecodedFrames(FrameOutput& out) : out_(out), clock_(RecordingClock::StartNow()) {}
   void operator()(const TMavMessage& frame) {
+    if (!out_.wantsFrames()) return;  // the decoder counts them
     const uint64_t now = MonotonicUs();
     out_.Take(frame, static_cast<size_t>(FrameSize(frame)), now / 1000 - clock_.startMonoUs / 1000,
               clock_.StampAt(now));
@@ -174,7 +188,8 @@ int DumpDevice(const Options& options, FrameOutput& out) {
   limits.waitMask = &waitMask;
   const LineReadEnd end = ReadFramesFromPort(port, decoder, frames, limits);
   const Totals totals = DecoderTotals(decoder, end.error == 0);
-  return Finish(out, options, end.error != 0 ? TSerialPort::GetErrorDesc(end.error) : "", totals);
+  return Finish(out, options, {end.error != 0 ? TSerialPort::GetErrorDesc(end.error) : "", true},
+                totals);
 }
 
 int DumpCapture(const Options& options, FrameOutput& out) {
@@ -195,7 +210,7 @@ int DumpCapture(const Options& options, FrameOutput& out) {
     decoder.Feed(buffer, static_cast<size_t>(n), frames);
   }
   ::close(fd);
-  return Finish(out, options, error, DecoderTotals(decoder, stopRequested != 0));
+  return Finish(out, options, {error}, DecoderTotals(decoder, stopRequested != 0));
 }
 
 int DumpTlog(const Options& options, FrameOutput& out) {
@@ -211,7 +226,7 @@ int DumpTlog(const Options& options, FrameOutput& out) {
     std::fprintf(stderr, "framedump: %s: the last record is cut off after %llu bytes; skipped\n",
                  options.source.c_str(), static_cast<unsigned long long>(end.cutBytes));
   }
-  return Finish(out, options, end.ok ? "" : end.error,
+  return Finish(out, options, {end.ok ? "" : end.error},
                 {out.valid(), out.invalid() + (end.cutTail() ? 1 : 0), end.bytes + end.cutBytes});
 }
 
@@ -232,7 +247,7 @@ int DumpCsv(const Options& options, FrameOutput& out) {
         out.TakeBytes(frame, size, elapsedMs, originUs + elapsedMs * 1000);
         return out.ok() && stopRequested == 0;
       });
-  return Finish(out, options, end.ok ? "" : end.error,
+  return Finish(out, options, {end.ok ? "" : end.error},
                 {out.valid(), out.invalid(), static_cast<uint64_t>(st.st_size)});
 }
 
@@ -262,7 +277,7 @@ bool ParseOptions(int argc, char** argv, Options& options, bool& help, bool& ver
     std::string value;
     if (arg == "-h" || arg == "--help") {
       help = true;
-    } else if (arg == "--version") {
+    } else if (arg == "--version" || arg == "-v") {
       version = true;
     } else if (arg == "--count") {
       options.output.countOnly = true;
@@ -332,6 +347,12 @@ int main(int argc, char** argv) {
 
   struct stat st {};
   if (::stat(options.source.c_str(), &st) != 0) return Fail(options.source, std::strerror(errno));
+  bool usageError = false;
+  const std::string outputError = CheckOutputs(options.source, options.output, usageError);
+  if (!outputError.empty()) {
+    std::fprintf(stderr, "Error: %s\n", outputError.c_str());
+    return usageError ? 2 : 1;
+  }
   const bool device = S_ISCHR(st.st_mode);
   const bool tlog = !device && EndsWith(options.source, ".tlog");
   const bool csv = !device && EndsWith(options.source, ".csv");

@@ -21,13 +21,13 @@ int16_t EncoderCounts(double degrees) {
   return static_cast<int16_t>(std::clamp(counts, -32768.0, 32767.0));
 }
 
-PowerReading PowerAt(const GimbalAttitude& attitude, double motionDegPerSec,
-                     bool motorTestRunning) {
+GimbalPowerReport PowerAt(const GimbalAttitude& attitude, double motionDegPerSec,
+                          bool motorTestRunning) {
   double milliamps =
       kIdleMilliamps + std::min(kMotionMilliampsMax, kMilliampsPerDegPerSec * motionDegPerSec);
   if (motorTestRunning) milliamps += kTestMilliamps;
   const double volts = kSupplyVolts - kSourceOhms * milliamps / 1000.0;
-  PowerReading power;
+  GimbalPowerReport power;
   power.centivolts = static_cast<uint16_t>(std::lround(volts * 100));
   power.milliamps = static_cast<uint16_t>(std::lround(milliamps));
   power.encoderP = EncoderCounts(attitude.pitch);

@@ -13,7 +13,8 @@
 #include "attitude_model.h"
 #include "gimbal_frames.h"
 
-PowerReading PowerAt(const GimbalAttitude& attitude, double motionDegPerSec, bool motorTestRunning);
+GimbalPowerReport PowerAt(const GimbalAttitude& attitude, double motionDegPerSec,
+                          bool motorTestRunning);
 
 uint16_t TemperatureAt(double secondsSinceBoot);  // hundredths of a degree Celsius
 

@@ -22,6 +22,8 @@ constexpr int64_t kHeartbeatPeriodUs = kSecondUs;
 constexpr int64_t kUnlistedPeriodUs = 500 * kMsUs;
 constexpr int64_t kStallSilenceUs = 300 * kMsUs;
 constexpr int64_t kRebootSilenceUs = 2 * kSecondUs;
+// Switched off: silent until switched on again (a century is long enough).
+constexpr int64_t kSwitchedOffUs = int64_t{100} * 365 * 24 * 3600 * kSecondUs;
 constexpr int64_t kFrameGapUs = 100 * kMsUs;  // a frame whose next byte is this late is dropped
 constexpr int64_t kRetryWriteUs = 5 * kMsUs;  // after the line would not take more
 constexpr int64_t kIdleWakeUs = kSecondUs;
@@ -73,6 +75,7 @@ GimbalSim::End GimbalSim::Run(const volatile sig_atomic_t& stop, const sigset_t&
   while (!stop) {
     int64_t nowUs = NowUs();
     if (hangupUs_ > 0 && nowUs >= hangupUs_) return End::kHangUp;
+    SwitchPower(nowUs);
     RunSchedule(nowUs);
     WriteLine(nowUs);
 
@@ -109,6 +112,29 @@ void GimbalSim::Boot(int64_t nowUs, bool announce) {
       ScriptedReply line{0, ReplyKind::kText, kInfoText, 0, text};
       replies_.push_back({due, 0, line});
       due += 20 * kMsUs;
+    }
+  }
+}
+
+void GimbalSim::SwitchPower(int64_t nowUs) {
+  if (powerOff_ != nullptr && *powerOff_) {
+    *powerOff_ = 0;
+    if (!switchedOff_) {
+      switchedOff_ = true;
+      // The frame on the wire breaks off, queued replies die with the power,
+      // and the boot at the end of the silence announces itself.
+      CutAndFallSilent(nowUs, kSwitchedOffUs, true);
+    }
+  }
+  if (powerOn_ != nullptr && *powerOn_) {
+    *powerOn_ = 0;
+    if (switchedOff_) {
+      switchedOff_ = false;
+      if (cutting_) {
+        cutSilenceUs_ = 0;
+      } else {
+        silentUntilUs_ = nowUs;
+      }
     }
   }
 }
@@ -284,7 +310,7 @@ void GimbalSim::SendReply(const PendingReply& pending, int64_t nowUs) {
       if (reply.type == kInfoText) {
         Send(BuildInfoText(TakeSeq(), reply.text));
       } else {
-        const ProgressInfo info{pending.code, BootMs(nowUs), reply.percent};
+        const GimbalProgress info{pending.code, BootMs(nowUs), reply.percent};
         Send(BuildProgressText(TakeSeq(), reply.type, info, reply.text));
       }
       break;
@@ -292,7 +318,7 @@ void GimbalSim::SendReply(const PendingReply& pending, int64_t nowUs) {
 }
 
 void GimbalSim::OnFrame(const TMavMessage& frame, int64_t nowUs) {
-  if (!frame.Valid) return;
+  if (!frame.Valid || switchedOff_) return;
   LogFrame(frame, nowUs);
   if (rebooting_) return;  // nobody listens while the firmware restarts
   GimbalControl control;

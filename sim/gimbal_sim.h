@@ -30,6 +30,15 @@ class GimbalSim {
 
   enum class End { kStopped, kHangUp };
 
+  // The power switch: while *off is set the gimbal is switched off (it falls
+  // silent mid-frame and hears nothing); *on switches it on again, and it
+  // boots with its boot texts. The flags are set by signal handlers and
+  // cleared here once acted on.
+  void WatchPowerSwitch(volatile sig_atomic_t* off, volatile sig_atomic_t* on) {
+    powerOff_ = off;
+    powerOn_ = on;
+  }
+
   // Serves until stop is set (by a signal handler; signals are taken only
   // while waiting, with waitMask) or the --hangup-after time has come.
   End Run(const volatile sig_atomic_t& stop, const sigset_t& waitMask);
@@ -71,6 +80,7 @@ class GimbalSim {
   void CutAndFallSilent(int64_t nowUs, int64_t silenceUs, bool reboot);
   // Power-on state; announce sends the boot lines, as after a reboot.
   void Boot(int64_t nowUs, bool announce);
+  void SwitchPower(int64_t nowUs);
 
   SimOptions options_;
   int fd_;
@@ -101,6 +111,9 @@ class GimbalSim {
   int64_t cutSilenceUs_ = 0;
   int64_t silentUntilUs_ = 0;
   bool rebooting_ = false;
+  bool switchedOff_ = false;
+  volatile sig_atomic_t* powerOff_ = nullptr;
+  volatile sig_atomic_t* powerOn_ = nullptr;
 
   std::vector<PendingReply> replies_;
   std::string runningJob_;

@@ -17,9 +17,22 @@
 namespace {
 
 volatile sig_atomic_t stopRequested = 0;
+volatile sig_atomic_t powerOffRequested = 0;
+volatile sig_atomic_t powerOnRequested = 0;
 
 void RequestStop(int) {
   stopRequested = 1;
+}
+
+// SIGUSR1 switches the gimbal off, SIGUSR2 on again: a power cycle of the
+// camera while the adapter stays connected.
+void RequestPower(int sig) {
+  if (sig == SIGUSR1) {
+    powerOffRequested = 1;
+    powerOnRequested = 0;
+  } else {
+    powerOnRequested = 1;
+  }
 }
 
 int Fail(const std::string& message) {
@@ -78,18 +91,23 @@ int main(int argc, char** argv) {
   action.sa_handler = RequestStop;
   sigemptyset(&action.sa_mask);
   for (int sig : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(sig, &action, nullptr);
+  struct sigaction power {};
+  power.sa_handler = RequestPower;
+  sigemptyset(&power.sa_mask);
+  for (int sig : {SIGUSR1, SIGUSR2}) ::sigaction(sig, &power, nullptr);
   ::signal(SIGPIPE, SIG_IGN);
   sigset_t stopSignals;
   sigset_t waitMask;
   sigemptyset(&stopSignals);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stopSignals, sig);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGUSR1, SIGUSR2}) sigaddset(&stopSignals, sig);
   ::sigprocmask(SIG_BLOCK, &stopSignals, &waitMask);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigdelset(&waitMask, sig);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGUSR1, SIGUSR2}) sigdelset(&waitMask, sig);
 
   std::printf("gimbal-sim: serving on %s\n", line.path().c_str());
   std::fflush(stdout);
 
   GimbalSim sim(options, line.master(), log);
+  sim.WatchPowerSwitch(&powerOffRequested, &powerOnRequested);
   sim.Run(stopRequested, waitMask);
   std::printf("gimbal-sim: sent %llu frames\n", static_cast<unsigned long long>(sim.FramesSent()));
   std::fflush(stdout);

@@ -43,7 +43,7 @@ SimOptionsResult ParseSimOptions(const std::vector<std::string>& args) {
     const bool takesValue = name == "--link" || name == "--rate" || name == "--baud" ||
                             name == "--corrupt" || name == "--stall" || name == "--hangup-after" ||
                             name == "--log" || name == "--seed";
-    const bool isFlag = name == "--help" || name == "-h" || name == "--version" ||
+    const bool isFlag = name == "--help" || name == "-h" || name == "--version" || name == "-v" ||
                         name == "--garbage" || name == "--unlisted";
     if (!takesValue && !isFlag) return fail("unknown option '" + args[i] + "'");
     if (isFlag && hasInlineValue) return fail("option " + name + " takes no value");
@@ -56,7 +56,7 @@ SimOptionsResult ParseSimOptions(const std::vector<std::string>& args) {
     long long integer = 0;
     if (name == "--help" || name == "-h") {
       o.help = true;
-    } else if (name == "--version") {
+    } else if (name == "--version" || name == "-v") {
       o.version = true;
     } else if (name == "--garbage") {
       o.garbage = true;
@@ -111,8 +111,10 @@ A simulated K75 gimbal on a pseudo-terminal. Prints one line
   gimbal-sim: serving on /dev/pts/N
 and serves that line until SIGINT or SIGTERM, then prints the count of frames
 that went onto the line whole
-  gimbal-sim: sent N frames Open the device (or the --link
-path) in fcdemo, gimcal or framedump like a USB-serial adapter.
+  gimbal-sim: sent N frames
+
+Open the device (or the --link path) in fcdemo, gimcal or framedump like a
+USB-serial adapter.
 
 Options:
   --link PATH         make PATH a symbolic link to the device (an old symlink
@@ -136,7 +138,7 @@ Options:
                       adapter does, then exit with status 0
   --seed N            seed of the fault options' random choices (default 1)
   -h, --help          show this text
-  --version           print the version
+  -v, --version       print the version
 
 What it sends (system id 1, component id 154):
   HEARTBEAT once a second as a gimbal (type 26, autopilot 8).
@@ -177,5 +179,11 @@ Service message 5002 (command code in payload byte 0):
               silence, then the time since boot starts again from 0, the head
               is back at 0, 0 and two boot lines (type 254) follow.
   Other codes are ignored.
+
+Power switch (a power cycle of the camera while the adapter stays plugged in):
+  SIGUSR1     switch off: the frame on the line breaks off, then silence; what
+              the tools send is not heard
+  SIGUSR2     switch on: the gimbal boots as after a reboot, with its two boot
+              lines (type 254)
 )";
 }

@@ -77,11 +77,15 @@ und verbinden Sie erneut.</translation>
     </message>
     <message id="common.errpermissionhelp">
         <source>%1 belongs to the group &quot;%2&quot;, and the user %3 is not in it. Add the user to the group with
-  sudo usermod -aG %2 $USER
-The new group takes effect at the next login: log out and in again, then connect.</source>
+  %4
+The new group takes effect once the user has logged out and in again; until then a terminal in which
+  newgrp %2
+was run has it, for the programs started from there. Then connect.</source>
         <translation>%1 gehört der Gruppe „%2“, und der Benutzer %3 ist nicht in ihr. Fügen Sie den Benutzer der Gruppe hinzu mit
-  sudo usermod -aG %2 $USER
-Die neue Gruppe gilt ab der nächsten Anmeldung: Melden Sie sich ab und wieder an und verbinden Sie dann.</translation>
+  %4
+Die neue Gruppe gilt, sobald sich der Benutzer ab- und wieder angemeldet hat; bis dahin hat sie ein Terminal, in dem
+  newgrp %2
+ausgeführt wurde, für die von dort gestarteten Programme. Verbinden Sie dann.</translation>
     </message>
     <message id="common.errpermissionrelogin">
         <source>%1 belongs to the group &quot;%2&quot;. The user %3 is in that group, but this login session started before the user was added. Log out and in again (or start the tool from a shell opened with
@@ -112,20 +116,20 @@ geöffnet wurde) und verbinden Sie dann.</translation>
         <translation>%1 wird von einem anderen Programm benutzt. Schließen Sie das Programm, das es benutzt, und verbinden Sie erneut.</translation>
     </message>
     <message id="common.stepopen">
-        <source>Opening %1 failed: %2.</source>
-        <translation>Öffnen von %1 fehlgeschlagen: %2.</translation>
+        <source>Opening %1 at %2 baud failed: %3.</source>
+        <translation>Öffnen von %1 mit %2 Baud fehlgeschlagen: %3.</translation>
     </message>
     <message id="common.stepterminal">
-        <source>%1 opened, but it is no terminal: %2.</source>
-        <translation>%1 wurde geöffnet, ist aber kein Terminal: %2.</translation>
+        <source>%1 opened (for %2 baud), but it is no terminal: %3.</source>
+        <translation>%1 wurde (für %2 Baud) geöffnet, ist aber kein Terminal: %3.</translation>
     </message>
     <message id="common.stepexclusive">
-        <source>%1 opened, but it could not be reserved for this program: %2.</source>
-        <translation>%1 wurde geöffnet, konnte aber nicht für dieses Programm reserviert werden: %2.</translation>
+        <source>%1 opened (for %2 baud), but it could not be reserved for this program: %3.</source>
+        <translation>%1 wurde (für %2 Baud) geöffnet, konnte aber nicht für dieses Programm reserviert werden: %3.</translation>
     </message>
     <message id="common.stepreadsettings">
-        <source>%1 opened, but its line settings could not be read: %2.</source>
-        <translation>%1 wurde geöffnet, aber seine Leitungseinstellungen ließen sich nicht lesen: %2.</translation>
+        <source>%1 opened (for %2 baud), but its line settings could not be read: %3.</source>
+        <translation>%1 wurde (für %2 Baud) geöffnet, aber seine Leitungseinstellungen ließen sich nicht lesen: %3.</translation>
     </message>
     <message id="common.stepspeed">
         <source>%1 baud is not a speed this system supports. Choose a standard speed such as 115200, 230400 or 500000.</source>
@@ -178,6 +182,34 @@ geöffnet wurde) und verbinden Sie dann.</translation>
     <message id="link_session.stsdevicenottakingdata">
         <source>The device is not taking data - check that it is powered and its cable, or disconnect</source>
         <translation>Das Gerät nimmt keine Daten an – prüfen Sie Stromversorgung und Kabel, oder trennen Sie die Verbindung</translation>
+    </message>
+    <message id="common.capsavesupportbundle">
+        <source>Save support bundle…</source>
+        <translation>Support-Paket speichern…</translation>
+    </message>
+    <message id="common.hntsavesupportbundle">
+        <source>Save the program&apos;s version, the system, the settings, the serial ports, the last diagnostic messages and the recording in one file for the support engineer</source>
+        <translation>Version des Programms, System, Einstellungen, serielle Schnittstellen, die letzten Diagnosemeldungen und die Aufzeichnung in einer Datei für den Support speichern</translation>
+    </message>
+    <message id="common.titsavesupportbundle">
+        <source>Save support bundle</source>
+        <translation>Support-Paket speichern</translation>
+    </message>
+    <message id="common.rssupportbundlesaved">
+        <source>Support bundle saved: %1</source>
+        <translation>Support-Paket gespeichert: %1</translation>
+    </message>
+    <message id="common.errsettingsnotstored">
+        <source>Settings could not be stored in %1: %2. Changes will be lost when the program ends.</source>
+        <translation>Die Einstellungen konnten nicht in %1 gespeichert werden: %2. Änderungen gehen verloren, wenn das Programm endet.</translation>
+    </message>
+    <message id="common.rssettingsformat">
+        <source>the file is not in the settings format</source>
+        <translation>die Datei hat nicht das Format der Einstellungen</translation>
+    </message>
+    <message id="common.rssettingsnotwritten">
+        <source>the file could not be written</source>
+        <translation>die Datei konnte nicht geschrieben werden</translation>
     </message>
 </context>
 </TS>

@@ -22,6 +22,12 @@ struct CliCase {
   const char* err;  // must occur in stderr ("" for none expected)
 };
 
+// Names the case in the test's name: the command line as typed.
+void PrintTo(const CliCase& c, std::ostream* os) {
+  *os << c.program;
+  for (const std::string& arg : c.args) *os << ' ' << arg;
+}
+
 std::ostream& operator<<(std::ostream& os, const CliCase& c) {
   os << c.program;
   for (const std::string& arg : c.args) os << ' ' << arg;
@@ -114,13 +120,31 @@ INSTANTIATE_TEST_SUITE_P(
                           "framedump", {"--speed", "12345", "x.bin"}, 2, "", "standard line speed"},
                       CliCase{"framedump", {"/no/such/capture.bin"}, 1, "", "Error: "}));
 
+// -v is --version in every program, and each one's help says so.
 TEST(CommandLineVersion, EveryProgramPrintsTheProjectVersion) {
   for (const char* program : {"fcdemo", "gimcal", "gimbal-sim", "framedump"}) {
-    ChildProcess child;
-    ASSERT_TRUE(child.Start(PathOf(program), {"--version"})) << child.error();
-    EXPECT_EQ(child.Collect(10000), 0);
-    EXPECT_EQ(child.output(), std::string(program) + " " + kVersion + "\n");
+    for (const char* option : {"--version", "-v"}) {
+      ChildProcess child;
+      ASSERT_TRUE(child.Start(PathOf(program), {option})) << child.error();
+      EXPECT_EQ(child.Collect(10000), 0) << program << ' ' << option;
+      EXPECT_EQ(child.output(), std::string(program) + " " + kVersion + "\n")
+          << program << ' ' << option;
+    }
+    ChildProcess help;
+    ASSERT_TRUE(help.Start(PathOf(program), {"--help"})) << help.error();
+    EXPECT_EQ(help.Collect(10000), 0);
+    EXPECT_NE(help.output().find("-v, --version"), std::string::npos) << program;
   }
+}
+
+// Each line of gimbal-sim's help is one thought: the count it prints at the
+// end stands on its own line.
+TEST(CommandLineHelp, SimulatorHelpKeepsItsOutputLinesApart) {
+  ChildProcess child;
+  ASSERT_TRUE(child.Start(PathOf("gimbal-sim"), {"--help"})) << child.error();
+  EXPECT_EQ(child.Collect(10000), 0);
+  EXPECT_NE(child.output().find("\n  gimbal-sim: sent N frames\n"), std::string::npos)
+      << child.output();
 }
 
 // A window given Qt's -platform and our --port starts and keeps running: the

@@ -15,28 +15,36 @@ class PortHelpTextTest : public QObject {
  private slots:
   void permissionHelpNamesTheCommandThatFitsTheCase_data() {
     QTest::addColumn<int>("advice");
+    QTest::addColumn<bool>("sudo");
     QTest::addColumn<QStringList>("mustContain");
     QTest::addColumn<QStringList>("mustNotContain");
-    QTest::newRow("not in group") << int(PermissionAdvice::AddToGroup)
-                                  << QStringList{"/dev/ttyUSB0", "\"dialout\"",
-                                                 "sudo usermod -aG dialout $USER", "next login",
-                                                 "anna"}
-                                  << QStringList{"newgrp"};
+    // The user's own name in the command (not $USER, which a root shell
+    // would make root), su where sudo is missing, and when the group counts.
+    QTest::newRow("not in group, sudo installed")
+        << int(PermissionAdvice::AddToGroup) << true
+        << QStringList{"/dev/ttyUSB0", "\"dialout\"", "\n  sudo usermod -aG dialout anna\n",
+                       "logged out and in", "newgrp dialout"}
+        << QStringList{"$USER", "su -c"};
+    QTest::newRow("not in group, no sudo") << int(PermissionAdvice::AddToGroup) << false
+                                           << QStringList{"\n  su -c 'usermod -aG dialout anna'\n",
+                                                          "logged out and in", "newgrp dialout"}
+                                           << QStringList{"sudo", "$USER"};
     QTest::newRow("session predates the group")
-        << int(PermissionAdvice::LogInAgain)
+        << int(PermissionAdvice::LogInAgain) << true
         << QStringList{"/dev/ttyUSB0", "\"dialout\"", "Log out", "newgrp dialout"}
         << QStringList{"usermod"};
     QTest::newRow("group may not open")
-        << int(PermissionAdvice::GroupCannotOpen)
+        << int(PermissionAdvice::GroupCannotOpen) << true
         << QStringList{"/dev/ttyUSB0", "root", "\"dialout\"", "0600"}
         << QStringList{"usermod", "newgrp"};
     QTest::newRow("mode allows it")
-        << int(PermissionAdvice::Unknown) << QStringList{"/dev/ttyUSB0", "getfacl"}
+        << int(PermissionAdvice::Unknown) << true << QStringList{"/dev/ttyUSB0", "getfacl"}
         << QStringList{"usermod"};
   }
 
   void permissionHelpNamesTheCommandThatFitsTheCase() {
     QFETCH(int, advice);
+    QFETCH(bool, sudo);
     QFETCH(QStringList, mustContain);
     QFETCH(QStringList, mustNotContain);
     PermissionDiagnosis d;
@@ -47,6 +55,7 @@ class PortHelpTextTest : public QObject {
     d.mode = advice == int(PermissionAdvice::GroupCannotOpen) ? 0600 : 0660;
     d.userName = "anna";
     d.advice = static_cast<PermissionAdvice>(advice);
+    d.sudoInstalled = sudo;
     const QString text = PermissionHelpText(d);
     for (const QString& part : mustContain) QVERIFY2(text.contains(part), qPrintable(text));
     for (const QString& part : mustNotContain) QVERIFY2(!text.contains(part), qPrintable(text));
@@ -99,6 +108,17 @@ class PortHelpTextTest : public QObject {
     QVERIFY2(busy.contains("already open in this program"), qPrintable(busy));
     QVERIFY(OpenFailureHelpText(pty.slavePath(), ENOENT).isEmpty());
     QVERIFY(OpenFailureHelpText("/dev/k75-no-such-device", EACCES).contains("ls -l"));
+  }
+
+  // Whichever step failed, the tooltip names the device and the speed tried.
+  void openReportNamesDeviceAndSpeedAtEveryStep() {
+    for (OpenStep step : {OpenStep::Open, OpenStep::Terminal, OpenStep::ExclusiveUse,
+                          OpenStep::ReadSettings, OpenStep::Speed, OpenStep::ApplySettings}) {
+      const PortOpenReport report{"/dev/ttyUSB3", 230400, step, EIO};
+      const QString text = OpenReportText(report);
+      QVERIFY2(text.contains("230400"), qPrintable(text));
+      if (step != OpenStep::Speed) QVERIFY2(text.contains("/dev/ttyUSB3"), qPrintable(text));
+    }
   }
 
   void openReportTellsTheStepTheNumberAndItsMeaning() {

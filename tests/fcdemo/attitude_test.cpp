@@ -57,6 +57,10 @@ struct BootTimeCase {
   const char* text;
 };
 
+void PrintTo(const BootTimeCase& c, std::ostream* os) {
+  *os << c.ms << " ms";
+}
+
 class BootTime : public ::testing::TestWithParam<BootTimeCase> {};
 
 TEST_P(BootTime, ShowsTheTimeOfDay) {
@@ -79,6 +83,10 @@ struct AngleCase {
   int decimals;
   const char* text;
 };
+
+void PrintTo(const AngleCase& c, std::ostream* os) {
+  *os << c.value << " with " << c.decimals << " decimals";
+}
 
 class Angle : public ::testing::TestWithParam<AngleCase> {};
 

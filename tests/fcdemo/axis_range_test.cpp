@@ -13,6 +13,10 @@ struct StepCase {
   double step;
 };
 
+void PrintTo(const StepCase& c, std::ostream* os) {
+  *os << "span " << c.span << ", smallest " << c.smallest;
+}
+
 class NiceSteps : public ::testing::TestWithParam<StepCase> {};
 
 TEST_P(NiceSteps, AreOneTwoOrFiveTimesAPowerOfTen) {

@@ -8,6 +8,7 @@
 
 #include "frame_bytes.h"
 #include "frame_decoder.h"
+#include "frame_encoder.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ using Bytes = std::vector<uint8_t>;
 TEST(BuildFCHeartbeatFrame, IsAPx4HexarotorInStandby) {
   TMavMessage msg;
   BuildFCHeartbeatFrame(msg, 0);
+  ASSERT_TRUE(SealFrame(msg, 0));
   EXPECT_EQ(WireBytes(msg), (Bytes{0xFD, 0x09, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00,
                                    0x00, 0x04, 0x03, 0x0D, 0x0C, 0x1D, 0x03, 0x03, 0x4E, 0x84}));
 }
@@ -25,6 +27,8 @@ TEST(BuildFCHeartbeatFrame, DiffersOnlyInSequenceAndChecksum) {
   TMavMessage later;
   BuildFCHeartbeatFrame(first, 0);
   BuildFCHeartbeatFrame(later, 200);
+  SealFrame(first, 0);
+  SealFrame(later, 200);
   Bytes a = WireBytes(first);
   Bytes b = WireBytes(later);
   EXPECT_EQ(b[4], 200);
@@ -40,6 +44,7 @@ TEST(BuildGimbalControlFrame, CentredFollowModeMatchesTheWireBytes) {
   TMavMessage msg;
   BuildGimbalControlFrame(
       {.panModeItem = 0, .tiltModeItem = 0, .knobPosition = 3333, .tiltPosition = 900}, msg, 0);
+  ASSERT_TRUE(SealFrame(msg, 0));
   Bytes expected = {0xFD, 0x1A, 0x00, 0x00, 0x00, 0x01, 0x01, 0x88, 0x13, 0x00};
   expected.insert(expected.end(), 14, 0x00);
   expected.insert(expected.end(), {0x00, 0x08, 0x84, 0x03, 0x00, 0x08, 0x3E, 0x03, 0x34, 0x08, 0x00,
@@ -54,12 +59,17 @@ struct ControlCase {
   std::vector<uint16_t> slots7to12;
 };
 
+void PrintTo(const ControlCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class GimbalControlSlots : public ::testing::TestWithParam<ControlCase> {};
 
 TEST_P(GimbalControlSlots, CarryTheControls) {
   const ControlCase& c = GetParam();
   TMavMessage msg;
   BuildGimbalControlFrame(c.controls, msg, c.seq);
+  ASSERT_TRUE(SealFrame(msg, c.seq));
   EXPECT_EQ(msg.Bytes[4], c.seq);
   std::vector<uint16_t> slots;
   for (int k = 7; k <= 12; ++k) slots.push_back(ReadUInt16(msg, kMavHeaderLen + 2 * k));
@@ -87,8 +97,23 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(BuildGimbalControlFrame, GlobalVelocityChecksum) {
   TMavMessage msg;
   BuildGimbalControlFrame({2, 1, 1000, 2000}, msg, 5);
+  ASSERT_TRUE(SealFrame(msg, 5));
   EXPECT_EQ(msg.Bytes[36], 0x59);
   EXPECT_EQ(msg.Bytes[37], 0xED);
+}
+
+// The checksum is the send queue's job, once the frame's sequence number is
+// known: what a builder hands over is not yet a frame a receiver would take.
+TEST(BuildGimbalControlFrame, LeavesTheFrameUnsealed) {
+  TMavMessage msg;
+  BuildGimbalControlFrame({2, 1, 1000, 2000}, msg, 5);
+  EXPECT_FALSE(msg.Valid);
+  EXPECT_TRUE(Sealable(msg));
+  EXPECT_EQ(msg.Bytes[36], 0x00);
+  EXPECT_EQ(msg.Bytes[37], 0x00);
+  TMavMessage received = msg;
+  ValidateReceivedFrame(received);
+  EXPECT_FALSE(received.Valid);
 }
 
 TEST(KnobToPan, TurningUpLowersThePan) {

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -52,8 +53,13 @@ class TestFcdemoLanguage : public QObject {
     row("lblBootTime", "text", "Zeit seit dem Start");
     row("StatusBar1", "toolTip",
         "Anzahl gesendeter Nachrichten | Anzahl empfangener Nachrichten | Status");
-    // Fixed texts are the same in every language.
+    row("rgTiltMode", "title", "Neigen");
+    row("rgPanMode", "title", "Schwenken");
+    row("acSaveSupportBundle", "text", "Support-Paket speichern…");
+    // Fixed texts are the same in every language: the program's name (the
+    // same word in German), its version, the modes' letters.
     row("TForm1", "windowTitle", "K75 Demo  V0.5 2025-03-11");
+    row("rbTiltA", "text", "A");
   }
   void germanTexts() {
     OpenUnder(QLocale(QLocale::German, QLocale::Germany), 2);
@@ -68,9 +74,11 @@ class TestFcdemoLanguage : public QObject {
     auto* grid = form->findChild<QTableWidget*>(QStringLiteral("gridAttitude"));
     QCOMPARE(grid->item(0, 0)->text(), QStringLiteral("Gimbal"));
     QCOMPARE(grid->item(0, 1)->text(), QStringLiteral("Wert [\u00B0]"));
-    QCOMPARE(grid->item(1, 0)->text(), QStringLiteral("Tilt"));
-    QCOMPARE(grid->item(2, 0)->text(), QStringLiteral("Pan"));
-    QCOMPARE(grid->item(3, 0)->text(), QStringLiteral("Roll"));
+    QCOMPARE(grid->item(1, 0)->text(), QStringLiteral("Neigen"));
+    QCOMPARE(grid->item(2, 0)->text(), QStringLiteral("Schwenken"));
+    QCOMPARE(grid->item(3, 0)->text(), QStringLiteral("Rollen"));
+    QCOMPARE(form->findChild<QComboBox*>(QStringLiteral("cbPort"))->lineEdit()->placeholderText(),
+             QStringLiteral("Serielle Schnittstelle"));
     // The shared texts come from the common catalogue.
     QCOMPARE(Tr(common_text::titSaveFailed), QStringLiteral("Speichern fehlgeschlagen"));
     PortOpenReport report;
@@ -82,6 +90,24 @@ class TestFcdemoLanguage : public QObject {
     // The knob's value is a plain number whatever the locale.
     QCOMPARE(form->findChild<QLabel*>(QStringLiteral("lblPanControl"))->text(),
              QStringLiteral("2048"));
+  }
+
+  void germanChartTexts() {
+    OpenUnder(QLocale(QLocale::German, QLocale::Germany), 2);
+    ChartExplorer& charts = form->chartExplorer();
+    QCOMPARE(charts.secondsAction()->text(), QStringLiteral("X-Achse in Sekunden"));
+    QCOMPARE(charts.clearMarkersAction()->text(), QStringLiteral("Markierungen löschen"));
+    QCOMPARE(charts.exportAction()->text(),
+             QStringLiteral("Sichtbaren Bereich als CSV exportieren\u2026"));
+    ChartHistory::Statistics statistics;
+    statistics.count = 3;
+    statistics.min = -1.5f;
+    statistics.max = 2;
+    statistics.mean = 0.25;
+    statistics.approximate = true;
+    QCOMPARE(
+        ChartStatisticsText(statistics),
+        QStringLiteral("\u2248 min. -1.50  max. 2.00  Mittel 0.25  Spannweite 3.50  Punkte 3"));
   }
 
   void englishLocaleKeepsBuiltInTexts() {

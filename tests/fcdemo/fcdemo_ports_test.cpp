@@ -109,7 +109,7 @@ void FcdemoPortsTest::permissionDenied_helpFromTheDiagnosis() {
   under_->ConnectTo(device);
   QVERIFY(StatusPanel()->text().startsWith(QStringLiteral("Error: ")));
   QVERIFY(StatusPanel()->toolTip().contains(
-      QStringLiteral("Opening %1 failed").arg(QString::fromStdString(device))));
+      QStringLiteral("Opening %1 at 500000 baud failed").arg(QString::fromStdString(device))));
   QVERIFY(Help() && Help()->isVisible());
   const PermissionDiagnosis diagnosis = DiagnosePermission(device);
   QCOMPARE(Help()->text(), PermissionHelpText(diagnosis));
@@ -155,8 +155,11 @@ void FcdemoPortsTest::deviceList_followsPluggingAfterTheOwnEntries() {
                    {"0403", "6001", "FTDI", "FT232R USB UART", "A50285BI"});
   under_->Open();
   QComboBox* box = under_->Child<QComboBox>("cbPort");
+  // The machine's own devices may be listed already (a real ttyS UART).
   QStringList ownEntries;
-  for (int i = 0; i < box->count(); ++i) ownEntries << box->itemText(i);
+  for (int i = 0; i < box->count(); ++i) {
+    if (!box->itemData(i, kListedDeviceRole).toBool()) ownEntries << box->itemText(i);
+  }
   QCOMPARE(ownEntries.size(), 6);
   box->setEditText(QStringLiteral("/dev/typed-by-hand"));
   const QString report = StatusPanel()->text();
@@ -186,16 +189,23 @@ void FcdemoPortsTest::deviceList_followsPluggingAfterTheOwnEntries() {
   QVERIFY(!ExistingPortEntries(*box).contains(byId));
 }
 
+// The simulator's --link stands in for the adapter's device: a listed name
+// in the watched device folder, or any path outside it (a link of the
+// user's own, like the /dev/serial/by-id names).
 void FcdemoPortsTest::reconnect_whenTheLostDeviceComesBack_data() {
   QTest::addColumn<bool>("ticked");
-  QTest::newRow("Reconnect ticked") << true;
-  QTest::newRow("Reconnect not ticked") << false;
+  QTest::addColumn<bool>("outsideDeviceFolder");
+  QTest::newRow("Reconnect ticked") << true << false;
+  QTest::newRow("Reconnect not ticked") << false << false;
+  QTest::newRow("Reconnect ticked, a link anywhere") << true << true;
 }
 
 void FcdemoPortsTest::reconnect_whenTheLostDeviceComesBack() {
   QFETCH(bool, ticked);
+  QFETCH(bool, outsideDeviceFolder);
   ScratchDir dir;
-  const std::string link = dir.File("ttyUSB0");
+  ScratchDir elsewhere;
+  const std::string link = outsideDeviceFolder ? elsewhere.File("gimbal") : dir.File("ttyUSB0");
   TForm1& form = under_->Open();
   form.WatchSerialDevices({dir.path, dir.File("by-id"), dir.File("sys")});
   under_->Child<QCheckBox>("cbReconnect")->setChecked(ticked);

@@ -60,6 +60,7 @@ std::vector<uint8_t> MountOrientationFrame(uint32_t bootMs, float roll, float pi
 std::vector<uint8_t> OtherFrame(uint8_t seq) {
   TMavMessage msg;
   BuildFCHeartbeatFrame(msg, seq);
+  SealFrame(msg, seq);
   return Wire(msg);
 }
 
@@ -122,6 +123,7 @@ class FcdemoWindowTest : public QObject {
   void activation_stopsTimersAndScansPorts();
   void portBoxDoubleClick_scansPorts();
   void storedProperties_roundTrip();
+  void storedProperties_unwritable_saidOnceWithPathAndReason();
   void close_whileConnected_offersRecordingThenStores();
 
  private:
@@ -359,6 +361,7 @@ void FcdemoWindowTest::line_carriesHeartbeatAndControlFrames() {
     if (frame.MsgId == kMavHeartbeat.id) {
       TMavMessage expected;
       BuildFCHeartbeatFrame(expected, static_cast<uint8_t>(i));
+      SealFrame(expected, static_cast<uint8_t>(i));
       QCOMPARE(Wire(frame), Wire(expected));
       ++heartbeats;
       continue;
@@ -595,6 +598,36 @@ void FcdemoWindowTest::portBoxDoubleClick_scansPorts() {
   QCOMPARE(Status(2), QString::fromStdString(second.slavePath()));
 }
 
+// Settings that cannot be written are not lost silently. The folder is made
+// unwritable in a way that holds for root too (the tests run as root, where
+// a folder's mode stops nothing): the settings' folder would have to be made
+// below a regular file.
+void FcdemoWindowTest::storedProperties_unwritable_saidOnceWithPathAndReason() {
+  const QString notAFolder = FilePath("not-a-folder");
+  {
+    QFile file(notAFolder);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+  }
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(notAFolder));
+  const QString settings = ToolSettingsPath(QStringLiteral("fcdemo"));
+  QVERIFY(settings.startsWith(notAFolder + QLatin1Char('/')));
+  Open();
+  form()->ReadStoredProperties();
+
+  Child<QCheckBox>("cbRecord")->setChecked(true);  // written shortly after a change
+  QTRY_VERIFY(Status(2).startsWith(QStringLiteral("Settings could not be stored")));
+  QVERIFY2(Status(2).contains(settings) && Status(2).contains(QStringLiteral("Not a directory")),
+           qPrintable(Status(2)));
+
+  // Said once: the next change, and closing, leave the status bar alone.
+  Child<QLabel>("StatusBar1Panel2")->setText(QStringLiteral("Status: OK"));
+  Child<QCheckBox>("cbRecord")->setChecked(false);
+  QTest::qWait(800);
+  form()->close();
+  QCOMPARE(Status(2), QStringLiteral("Status: OK"));
+  QVERIFY(!QFileInfo::exists(settings));
+}
+
 void FcdemoWindowTest::storedProperties_roundTrip() {
   Open();
   Child<QComboBox>("cbPort")->setEditText(QStringLiteral("/dev/ttyACM1"));
@@ -604,13 +637,15 @@ void FcdemoWindowTest::storedProperties_roundTrip() {
   Child<QRadioButton>("rbPanG")->setChecked(true);
   Child<QRadioButton>("rbTiltV")->setChecked(true);
   Child<QSlider>("tbTiltControl")->setValue(2500);
+  form()->chartExplorer().secondsAction()->trigger();
   form()->setGeometry(40, 50, 1100, 700);
   form()->close();
 
   const std::unique_ptr<QSettings> stored = OpenToolSettings(QStringLiteral("fcdemo"));
   QStringList keys = stored->allKeys();
   keys.sort();
-  QStringList expected = {"cbPort.Text",
+  QStringList expected = {"Charts.SecondsAxis",
+                          "cbPort.Text",
                           "cbRecord.Checked",
                           "cbReconnect.Checked",
                           "cbSpeed.Text",
@@ -637,6 +672,8 @@ void FcdemoWindowTest::storedProperties_roundTrip() {
   QCOMPARE(form()->Controls().panModeItem, 2);
   QCOMPARE(form()->Controls().tiltModeItem, 1);
   QCOMPARE(Child<QSlider>("tbTiltControl")->value(), 2500);
+  QCOMPARE(form()->chartExplorer().axis(), ChartHistory::Axis::kSeconds);
+  QVERIFY(form()->chartExplorer().secondsAction()->isChecked());
   QCOMPARE(form()->size(), QSize(1100, 700));
   QCOMPARE(form()->geometry().topLeft(), QPoint(40, 50));
 

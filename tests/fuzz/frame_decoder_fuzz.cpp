@@ -67,6 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Valid exactly when the checksum, completed with the id's CRC_EXTRA, matches.
     const uint8_t extra = GetCrcExtra(static_cast<int32_t>(msg.MsgId));
     FUZZ_CHECK(msg.Valid == CrcCheck(msg, kMavHeaderLen, 1, true, extra));
+    // The checksum of whole steps of four bytes is the checksum of the byte step.
+    uint16_t byteWise = 0xFFFF;
+    for (size_t k = 1; k < want.size() - 2; ++k) CrcAccumulate(want[k], byteWise);
+    CrcAccumulate(extra, byteWise);
+    FUZZ_CHECK(CrcCalculate(msg, kMavHeaderLen, 1, true, extra) == byteWise);
     if (msg.Valid) FUZZ_CHECK(msg.SysId == want[5] && msg.CompId == want[6]);
   };
 

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "frame_decoder.h"
+#include "frame_encoder.h"
 #include "gimcal_test_frames.h"
 
 namespace {
@@ -37,9 +38,12 @@ class TestGimcalFrames : public QObject {
 void TestGimcalFrames::heartbeat() {
   TMavMessage msg;
   BuildHeartbeatFrame(msg, 0);
+  QVERIFY(SealFrame(msg, 0));
   QCOMPARE(Hex(msg), QByteArray("FD 09 00 00 00 01 00 00 00 00 00 00 00 00 00 00 00 00 03 5B DF"));
 
   BuildHeartbeatFrame(msg, 77);
+  QVERIFY(!Received(msg).Valid);  // unsealed: the send queue seals it
+  QVERIFY(SealFrame(msg, 77));
   const TMavMessage received = Received(msg);
   QVERIFY(received.Valid);
   QCOMPARE(received.MsgId, 0u);
@@ -61,6 +65,7 @@ void TestGimcalFrames::commandChecksums() {
   QFETCH(QByteArray, checksum);
   TMavMessage msg;
   BuildCommandFrame(msg, static_cast<uint8_t>(seq), static_cast<uint8_t>(code));
+  QVERIFY(SealFrame(msg, static_cast<uint8_t>(seq)));
   const QByteArray hex = Hex(msg);
   const QByteArray header =
       QByteArray("FD 32 00 00 ") + QByteArray::number(seq, 16).rightJustified(2, '0').toUpper() +
@@ -76,6 +81,8 @@ void TestGimcalFrames::commandLayout() {
   TMavMessage first, second;
   BuildCommandFrame(first, 255, 9);
   BuildCommandFrame(second, 0, 32);
+  SealFrame(first, 255);
+  SealFrame(second, 0);
   const std::vector<uint8_t> a = WireBytes(first), b = WireBytes(second);
   QCOMPARE(a.size(), b.size());
   for (size_t i = 0; i < a.size(); ++i) {

@@ -1,7 +1,10 @@
 // gimcal under a German and an English locale: the catalogues compiled into
 // the program replace the translatable texts, the fixed texts stay.
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QtTest>
 
 #include "common_texts.h"
@@ -44,20 +47,41 @@ class TestGimcalLanguage : public QObject {
     row("panelTempCali", "toolTip",
         "Dies erfordert ein besonderes Verfahren. Tun Sie das nur, wenn Sie genau wissen, was Sie "
         "tun!");
-    // Fixed texts: the title with its version and the form's design texts.
-    row("TForm1", "windowTitle", "K75 Gimbal calibration  V1.0 2025-03-11");
-    row("btnMotorTest", "text", "Motor test");
+    row("TForm1", "windowTitle", "K75 Gimbal-Kalibrierung  V1.0 2025-03-11");
+    row("lblBootTime", "text", "Zeit seit Start:");
+    row("lblGimbalBootTime", "text", "Zeitstempel");
+    row("btnMotorTest", "text", "Motortest");
+    row("btnVibration", "text", "Vibrationstest");
+    row("lblPowerCycle", "text", "Kamera aus- und einschalten");
+    row("lblTempCali", "text", "IMU-Temperaturkalibrierung");
+    row("mnWrapLines", "text", "Zeilen umbrechen");
+    row("acSaveSupportBundle", "text", "Support-Paket speichern…");
+    // Fixed: the calibration commands as the gimbal's manual names them, the
+    // product's name, and the values the gimbal names itself.
+    row("btnYawEncErs", "text", "YawEncErase");
+    row("btnAccCali", "text", "AccCali");
+    row("Label1", "text", "M16 / K75");
   }
   void germanTexts() {
     OpenUnder(QLocale(QLocale::German, QLocale::Germany), 2);
     ComparePropertyText(*form);
   }
 
-  void germanTab() {
+  void germanTabAndTable() {
     OpenUnder(QLocale(QLocale::German, QLocale::Switzerland), 2);
     auto* tabs = form->findChild<QTabWidget*>(QStringLiteral("pcMain"));
     QCOMPARE(tabs->tabText(tabs->indexOf(form->findChild<QWidget*>(QStringLiteral("tsZMT")))),
              QStringLiteral("Gimbal-Kalibrierung K75"));
+    auto* grid = form->findChild<QTableWidget*>(QStringLiteral("gridPower"));
+    const QStringList headings = {"Empfangene Daten", "Angle_X",  "Angle_Y",   "Angle_Z",
+                                  "Encode_P",         "Encode_R", "Encode_Y",  "",
+                                  "Spannung",         "Strom",    "Temperatur"};
+    for (int row = 0; row < headings.size(); ++row) {
+      QCOMPARE(grid->item(row, 0)->text(), headings.at(row));
+    }
+    QCOMPARE(grid->item(0, 1)->text(), QStringLiteral("Wert"));
+    QCOMPARE(form->findChild<QComboBox*>(QStringLiteral("cbPort"))->lineEdit()->placeholderText(),
+             QStringLiteral("Serielle Schnittstelle"));
   }
 
   void englishLocaleKeepsBuiltInTexts() {

@@ -127,6 +127,7 @@ class TestGimcalWindow : public QObject {
   void activationScansWhileDisconnected();
   void activationLeavesAConnectionAlone();
   void popupMenu();
+  void wrapLines_offByDefaultAndStored();
   void savePictures_data();
   void savePictures();
   void logoOpensWebPage();
@@ -848,7 +849,8 @@ void TestGimcalWindow::popupMenu() {
   QStringList items;
   for (QAction* item : menu->actions()) items << item->objectName() + "=" + item->text();
   QCOMPARE(items, QStringList({"mnPorts=Scan USB ports...", "Separator1=", "mnSaveText=&Save text",
-                               "mnClear=&Delete text", "mnSaveLogPicture=Save picture\u2026"}));
+                               "mnClear=&Delete text", "mnSaveLogPicture=Save picture\u2026",
+                               "mnWrapLines=Wrap lines"}));
   QCOMPARE(Child<QAction>("mnSaveValuesPicture")->text(), QStringLiteral("Save picture\u2026"));
   Child<TextLog>("GIMBALtext")->AppendLine(QStringLiteral("gone"));
   Child<QAction>("mnClear")->trigger();
@@ -856,6 +858,36 @@ void TestGimcalWindow::popupMenu() {
   dialog->answers = {std::nullopt};
   Child<QAction>("mnSaveText")->trigger();
   QTRY_COMPARE(dialog->asked.size(), 1);
+}
+
+// Off keeps one line per gimbal line and cuts it at the box's edge, as
+// before; on wraps long lines. The choice is stored.
+void TestGimcalWindow::wrapLines_offByDefaultAndStored() {
+  Make();
+  form->ReadStoredProperties();
+  auto* log = Child<QPlainTextEdit>("GIMBALtext");
+  auto* wrap = Child<QAction>("mnWrapLines");
+  QVERIFY(wrap->isCheckable());
+  QVERIFY(!wrap->isChecked());
+  QCOMPARE(log->lineWrapMode(), QPlainTextEdit::NoWrap);
+  log->resize(300, 200);
+  Child<TextLog>("GIMBALtext")->AppendLine(QString(200, QLatin1Char('v')));
+  QApplication::processEvents();
+  QVERIFY(log->horizontalScrollBar()->maximum() > 0);  // cut at the edge
+
+  wrap->trigger();
+  QCOMPARE(log->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+  QApplication::processEvents();
+  QCOMPARE(log->horizontalScrollBar()->maximum(), 0);
+  form->close();
+  QVERIFY(QSettings(ToolSettingsPath(QStringLiteral("gimcal")), QSettings::IniFormat)
+              .value(QStringLiteral("mnWrapLines.Checked"))
+              .toBool());
+
+  Make();
+  form->ReadStoredProperties();
+  QVERIFY(Child<QAction>("mnWrapLines")->isChecked());
+  QCOMPARE(Child<QPlainTextEdit>("GIMBALtext")->lineWrapMode(), QPlainTextEdit::WidgetWidth);
 }
 
 void TestGimcalWindow::savePictures_data() {
@@ -948,11 +980,11 @@ void TestGimcalWindow::storedPropertiesRoundTrip() {
 
   // The keys as the tool names them.
   QSettings stored(ToolSettingsPath(QStringLiteral("gimcal")), QSettings::IniFormat);
-  QCOMPARE(stored.allKeys().size(), 13);
+  QCOMPARE(stored.allKeys().size(), 14);
   for (const char* key :
        {"cbPort.Text", "cbRecord.Checked", "cbReconnect.Checked", "cbSpeed.ItemIndex",
         "cbSpeed.Text", "Height", "Left", "SaveDialog1.FileName", "SaveDialog1.InitialDir", "Top",
-        "Width", "WindowState", "GIMBALtext.Font"}) {
+        "Width", "WindowState", "GIMBALtext.Font", "mnWrapLines.Checked"}) {
     QVERIFY2(stored.contains(QLatin1String(key)), key);
   }
   QCOMPARE(stored.value("WindowState").toString(), QStringLiteral("wsNormal"));

@@ -208,6 +208,45 @@ TEST(FinishFrame, TakesTheCrcExtraOfTheRecordsMessage) {
   EXPECT_EQ(WireBytes(msg), WireBytes(expected));
 }
 
+// Sealing is stamping the number and finishing with the catalogue's CRC_EXTRA,
+// whatever the frame held in those bytes before.
+TEST(SealFrame, StampsTheSequenceAndTheCatalogueChecksum) {
+  for (const MavMessageType& message : kMavMessages) {
+    TMavMessage msg;
+    StartFrame(msg, message, 9, kMavCompIdGimbal);
+    msg.Bytes[kMavHeaderLen] = 0x5A;
+    TMavMessage byHand = msg;
+    byHand.Bytes[kMavSeqPos] = 200;
+    FinishFrame(byHand, message.crcExtra);
+
+    FinishFrame(msg, 0x33);  // sealed before, with another number and extra
+    ASSERT_TRUE(SealFrame(msg, 200)) << message.id;
+    EXPECT_TRUE(msg.Valid);
+    EXPECT_EQ(WireBytes(msg), WireBytes(byHand)) << message.id;
+  }
+
+  TMavMessage unlisted;
+  StartFrame(unlisted, MavMessageType{0x77, 3, 77}, 1);
+  const Bytes before = WireBytes(unlisted);
+  EXPECT_FALSE(SealFrame(unlisted, 2));
+  EXPECT_FALSE(unlisted.Valid);
+  EXPECT_EQ(WireBytes(unlisted), before);
+}
+
+TEST(TrimPayload, DropsTrailingZerosButKeepsOneByte) {
+  TMavMessage msg;
+  StartFrame(msg, kMavGimbalService, 0);
+  msg.Bytes[kMavHeaderLen + 5] = 7;
+  TrimPayload(msg);
+  EXPECT_EQ(msg.Len, 6);
+  EXPECT_EQ(msg.Bytes[1], 6);
+
+  StartFrame(msg, kMavGimbalService, 0);
+  TrimPayload(msg);
+  EXPECT_EQ(msg.Len, 1);
+  EXPECT_EQ(msg.Bytes[1], 1);
+}
+
 // A port that takes the frame and reports whatever count the case asks for.
 struct ReportingPort {
   int report = 0;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,46 @@ TEST(CrcExtraTable, HoldsFiftyTwoDistinctIds) {
     EXPECT_EQ(GetCrcExtra(static_cast<int32_t>(CrcExtraTable.Ids[i])),
               CrcExtraTable.Extras[i] & 0xFF);
   }
+}
+
+// CrcCalculate takes four bytes a step; it must give what the byte step
+// gives, for every length, start and tail of fewer than four bytes.
+TEST(CrcCalculate, AgreesWithTheByteStepForEveryLengthAndStart) {
+  TMavMessage msg;
+  for (size_t i = 0; i < msg.Bytes.size(); ++i) {
+    msg.Bytes[i] = static_cast<uint8_t>(i * 151 + (i >> 3) * 29 + 7);
+  }
+  for (int len = 0; len <= 255; ++len) {
+    msg.Len = static_cast<uint16_t>(len);
+    for (int first = 0; first <= 12; ++first) {
+      uint16_t byteWise = 0xFFFF;
+      for (int i = first; i <= len + kMavHeaderLen - 1; ++i) {
+        CrcAccumulate(msg.Bytes[static_cast<size_t>(i)], byteWise);
+      }
+      ASSERT_EQ(CrcCalculate(msg, kMavHeaderLen, static_cast<uint8_t>(first), false, 0), byteWise)
+          << "len " << len << " first " << first;
+      CrcAccumulate(0xA5, byteWise);
+      ASSERT_EQ(CrcCalculate(msg, kMavHeaderLen, static_cast<uint8_t>(first), true, 0xA5),
+                byteWise);
+    }
+  }
+}
+
+// The look-up table is made from CrcExtraTable; it must say what a plain scan
+// of the table says, also for every id in the gaps between listed ones.
+TEST(GetCrcExtra, AgreesWithAScanOfTheTableForEveryId) {
+  for (int32_t id = -3; id <= 70000; ++id) {
+    uint8_t scanned = 0;
+    for (int i = 0; i < TCRC_EXTRA_array::kCount; ++i) {
+      if (static_cast<int64_t>(CrcExtraTable.Ids[i]) == id) {
+        scanned = static_cast<uint8_t>(CrcExtraTable.Extras[i] & 0xFF);
+        break;
+      }
+    }
+    ASSERT_EQ(GetCrcExtra(id), scanned) << "id " << id;
+  }
+  EXPECT_EQ(GetCrcExtra(INT32_MIN), 0);
+  EXPECT_EQ(GetCrcExtra(INT32_MAX), 0);
 }
 
 // Readers over a record whose bytes behind the payload hold 0xEE, as a

@@ -26,23 +26,19 @@ struct FakeDriver {
   }
 };
 
+// As the builders hand a frame over: header and payload, no checksum.
 TMavMessage Built(const MavMessageType& message, uint8_t seq, uint8_t marker) {
   TMavMessage msg;
   StartFrame(msg, message, seq);
   msg.Bytes[kMavHeaderLen] = marker;
-  FinishFrame(msg);
   return msg;
 }
 
-// An id the catalogue does not know, finished with a CRC_EXTRA of its own.
+// An id the catalogue does not know: the queue has no CRC_EXTRA to seal it with.
 TMavMessage Unlisted(uint8_t seq) {
   TMavMessage msg;
-  StartFrame(msg, 3);
-  msg.Bytes[kMavSeqPos] = seq;
-  msg.Bytes[kMavMsgIdPos] = 0x77;
-  msg.MsgId = 0x77;
+  StartFrame(msg, MavMessageType{0x77, 3, 77}, seq);
   msg.Bytes[kMavHeaderLen] = 9;
-  FinishFrame(msg, 77);
   return msg;
 }
 
@@ -53,7 +49,7 @@ struct WireFrame {
 };
 
 // The wire split by the decoder; a frame with a wrong checksum is missing.
-std::vector<WireFrame> Decode(const std::vector<uint8_t>& wire, uint8_t unlistedExtra = 0) {
+std::vector<WireFrame> Decode(const std::vector<uint8_t>& wire) {
   std::vector<WireFrame> out;
   size_t pos = 0;
   while (pos + kMavHeaderLen + 2 <= wire.size()) {
@@ -64,8 +60,7 @@ std::vector<WireFrame> Decode(const std::vector<uint8_t>& wire, uint8_t unlisted
     std::copy(wire.begin() + pos, wire.begin() + pos + size, msg.Bytes.begin());
     msg.Len = static_cast<uint16_t>(len);
     const uint32_t id = wire[pos + 7] | (wire[pos + 8] << 8) | (wire[pos + 9] << 16);
-    const uint8_t extra = id == 0x77 ? unlistedExtra : GetCrcExtra(static_cast<int32_t>(id));
-    if (CrcCheck(msg, kMavHeaderLen, 1, true, extra)) {
+    if (CrcCheck(msg, kMavHeaderLen, 1, true, GetCrcExtra(static_cast<int32_t>(id)))) {
       out.push_back({wire[pos + kMavSeqPos], id, wire[pos + kMavHeaderLen]});
     }
     pos += size;
@@ -78,9 +73,12 @@ TEST(OutgoingQueue, FramesWaitingForTheDriverGoOutInOrderWithConsecutiveSequence
   FakeDriver driver;
   driver.room = 0;
   uint8_t seq = 254;
-  // Every frame was built with the sequence number of its time, 254.
+  // Every frame was built with the sequence number of its time, 254; one of
+  // them was even sealed with it already.
   queue.Push(Built(kMavHeartbeat, 254, 1));
-  queue.Push(Unlisted(254));
+  TMavMessage sealedEarly = Built(kMavGimbalService, 254, 2);
+  ASSERT_TRUE(SealFrame(sealedEarly, 254));
+  queue.Push(sealedEarly);
   queue.Push(Built(kMavGimbalControl, 254, 3));
   EXPECT_EQ(queue.Drain(driver, seq).framesHanded, 0);
   EXPECT_EQ(seq, 254);
@@ -98,11 +96,11 @@ TEST(OutgoingQueue, FramesWaitingForTheDriverGoOutInOrderWithConsecutiveSequence
   EXPECT_EQ(queue.WaitingBytes(), 0u);
   EXPECT_EQ(seq, 1);
 
-  const std::vector<WireFrame> frames = Decode(driver.wire, 77);
+  const std::vector<WireFrame> frames = Decode(driver.wire);
   ASSERT_EQ(frames.size(), 3u);
   EXPECT_EQ(frames[0].seq, 254);
   EXPECT_EQ(frames[1].seq, 255);
-  EXPECT_EQ(frames[1].msgId, 0x77u);
+  EXPECT_EQ(frames[1].msgId, kMavGimbalService.id);
   EXPECT_EQ(frames[2].seq, 0);
   EXPECT_EQ(frames[2].marker, 3);
 }
@@ -133,6 +131,16 @@ TEST(OutgoingQueue, AFullQueueKeepsTheLatestControlFrameAndDropsOthers) {
   EXPECT_EQ(frames[1].marker, 2);
   EXPECT_EQ(frames[2].marker, 6);
   for (size_t i = 0; i < frames.size(); ++i) EXPECT_EQ(frames[i].seq, i);
+}
+
+TEST(OutgoingQueue, RefusesWhatItCannotSeal) {
+  OutgoingQueue queue(4096);
+  TMavMessage noHeader;  // a builder that wrote nothing
+  noHeader.MsgId = kMavHeartbeat.id;
+  EXPECT_EQ(queue.Push(noHeader), OutgoingQueue::PushResult::Dropped);
+  EXPECT_EQ(queue.Push(Unlisted(0)), OutgoingQueue::PushResult::Dropped);
+  EXPECT_EQ(queue.Dropped(), 2u);
+  EXPECT_TRUE(queue.Empty());
 }
 
 TEST(OutgoingQueue, AFailingDriverLeavesTheFrameWaitingAndTheSequenceUnstepped) {

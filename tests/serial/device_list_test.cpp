@@ -20,14 +20,18 @@ std::vector<std::string> Paths(const std::vector<SerialDeviceInfo>& devices) {
 TEST(DeviceList, ListsTheFamiliesInNumberOrderAndNothingElse) {
   FakeSerialTree tree;
   ASSERT_TRUE(tree.ok());
-  for (const char* name : {"ttyUSB10", "ttyUSB2", "ttyACM0", "ttyAMA0", "ttyS0", "tty5", "ttyUSB",
-                           "ttyUSB0.lock", "sda", "ttyACM1"}) {
+  for (const char* name : {"ttyUSB10", "ttyUSB2", "ttyACM0", "ttyAMA0", "ttyS0", "ttyS1", "ttyS2",
+                           "tty5", "ttyUSB", "ttyUSB0.lock", "sda", "ttyACM1"}) {
     tree.AddNode(name);
   }
+  // Of the ttyS ports only those the kernel found a UART for (a port type
+  // other than 0); ttyS0 has no type at all.
+  tree.SetPortType("ttyS1", 4);  // 16550A
+  tree.SetPortType("ttyS2", 0);
   const std::string dev = tree.folders.dev + "/";
   EXPECT_EQ(Paths(ListSerialDevices(tree.folders)),
             (std::vector<std::string>{dev + "ttyACM0", dev + "ttyACM1", dev + "ttyAMA0",
-                                      dev + "ttyUSB2", dev + "ttyUSB10"}));
+                                      dev + "ttyS1", dev + "ttyUSB2", dev + "ttyUSB10"}));
 }
 
 TEST(DeviceList, DescribesUsbAdaptersFromSysfsAndAttachesTheirStableNames) {

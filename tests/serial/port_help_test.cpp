@@ -5,13 +5,16 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -39,6 +42,10 @@ struct PermissionCase {
   bool expectedInGroup;
   bool expectedSessionHas;
 };
+
+void PrintTo(const PermissionCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 // What the child saw, sent back through a pipe.
 struct ChildReport {
@@ -185,6 +192,38 @@ TEST(BusyHelp, FindsThisProcessHoldingTheDevice) {
   EXPECT_TRUE(FindDeviceHolders(pty.slavePath()).empty());
 }
 
+// The far end of a pseudo-terminal (a simulator that serves the line and
+// keeps its device open too) is not in the way: only the program that opened
+// the device to use it is named.
+TEST(BusyHelp, LeavesOutTheFarEndOfAPseudoTerminal) {
+  int names[2];
+  ASSERT_EQ(::pipe(names), 0);
+  const pid_t farEnd = ::fork();
+  ASSERT_GE(farEnd, 0);
+  if (farEnd == 0) {
+    int master = -1;
+    int slave = -1;
+    char name[256] = {};
+    if (::openpty(&master, &slave, name, nullptr, nullptr) != 0) ::_exit(1);
+    (void)!::write(names[1], name, std::strlen(name) + 1);
+    ::pause();  // holds both ends until killed
+    ::_exit(0);
+  }
+  ::close(names[1]);
+  char name[256] = {};
+  ASSERT_GT(::read(names[0], name, sizeof name - 1), 0);
+  ::close(names[0]);
+  TSerialPort user;  // the program in the way
+  user.Connect(name);
+  ASSERT_EQ(user.LastError(), 0);
+
+  const std::vector<DeviceHolder> holders = FindDeviceHolders(name);
+  ::kill(farEnd, SIGKILL);
+  ::waitpid(farEnd, nullptr, 0);
+  ASSERT_EQ(holders.size(), 1u);
+  EXPECT_EQ(holders[0].pid, ::getpid());
+}
+
 // A /proc of our own making: known holders are named, other devices' users
 // and processes without readable descriptors are left out.
 TEST(BusyHelp, NamesModemManagerAndBrlttyAndSkipsWhatItCannotRead) {
@@ -222,6 +261,10 @@ struct ProbeCase {
   OpenStep step;
   int error;
 };
+
+void PrintTo(const ProbeCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class ProbeOpen : public ::testing::TestWithParam<ProbeCase> {};
 

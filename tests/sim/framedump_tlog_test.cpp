@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "csv_log.h"
+#include "file_size_limit.h"
 #include "frame_bytes.h"
 #include "gimbal_frames.h"
 #include "sim_process.h"
@@ -111,6 +114,16 @@ std::vector<Record> Records(const std::string& path) {
   return records;
 }
 
+// The files of a folder, by name.
+std::vector<std::string> FolderEntries(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 uint64_t NowUs() {
   using namespace std::chrono;
   return static_cast<uint64_t>(
@@ -198,6 +211,38 @@ TEST_F(FramedumpRecording, GoesToATlogAndBackWithEveryFrameAndTime) {
   EXPECT_EQ(Contents(back).substr(0, header.size() + 1), header + "\n");
 }
 
+// A disk that fills while an output is written: the older file of that name
+// stays whole, and nothing is left beside it.
+TEST_F(FramedumpRecording, AnOutputThatCannotBeWrittenLeavesTheOlderFile) {
+  for (const char* option : {"--tlog", "--csv"}) {
+    const std::string out = scratch_.File("old.out");
+    std::ofstream(out) << "an earlier recording\n";
+    const std::vector<std::string> before = FolderEntries(scratch_.path);
+    DumpResult run;
+    {
+      const FileSizeLimit full(100);  // less than the frames need
+      run = Framedump({option, out, csv_});
+    }
+    EXPECT_EQ(run.status, 1) << option;
+    EXPECT_EQ(run.err, "Error: " + out + ": File too large\n") << option;
+    EXPECT_EQ(Contents(out), "an earlier recording\n") << option;
+    EXPECT_EQ(FolderEntries(scratch_.path), before) << option;
+  }
+}
+
+TEST_F(FramedumpRecording, AnOutputThatIsALinkReplacesTheFileItNames) {
+  const std::string target = scratch_.File("rec.tlog");
+  const std::string link = scratch_.File("latest.tlog");
+  std::ofstream(target) << "an older log\n";
+  ASSERT_EQ(::symlink("rec.tlog", link.c_str()), 0);
+  const DumpResult run = Framedump({"--tlog", link, csv_});
+  ASSERT_EQ(run.status, 0) << run.err;
+  struct stat st {};
+  ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(Records(target).size(), frames_.size());
+}
+
 TEST_F(FramedumpRecording, ACutTlogGivesItsWholeRecordsAndSaysSo) {
   const std::string tlog = scratch_.File("rec.tlog");
   ASSERT_EQ(Framedump({"--tlog", tlog, csv_}).status, 0);
@@ -268,5 +313,140 @@ INSTANTIATE_TEST_SUITE_P(
                   2,
                   "Error: --tool takes fcdemo or gimcal"}),
     [](const ::testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
+
+// Outputs that would destroy the input, or that cannot be finished: what
+// framedump says, and that every file in the folder is as it was before.
+struct OutputCase {
+  std::string name;
+  std::vector<std::string> args;  // "@" is the scratch folder
+  int status;
+  std::string err;  // all of stderr, "@" the scratch folder
+};
+
+void PrintTo(const OutputCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class FramedumpOutputsLeaveFilesAlone : public ::testing::TestWithParam<OutputCase> {};
+
+TEST_P(FramedumpOutputsLeaveFilesAlone, WhenTheyAreRefusedOrTheSourceFails) {
+  TempFolder scratch("k75-dump-out");
+  ASSERT_TRUE(scratch.ok());
+  const Bytes frame = WireBytes(BuildGimbalHeartbeat(0));
+  std::string log(8, '\0');
+  log.append(frame.begin(), frame.end());
+  std::ofstream(scratch.File("line.tlog"), std::ios::binary) << log;
+  std::ofstream(scratch.File("garbage.tlog")) << "plain text, no telemetry\n";
+  std::ofstream(scratch.File("old.csv")) << "an earlier recording\n";
+  ASSERT_EQ(::symlink("line.tlog", scratch.File("link.tlog").c_str()), 0);
+  ASSERT_EQ(::link(scratch.File("line.tlog").c_str(), scratch.File("hard.csv").c_str()), 0);
+  const std::vector<std::string> before = FolderEntries(scratch.path);
+
+  std::vector<std::string> args;
+  for (const std::string& arg : GetParam().args) args.push_back(InScratch(arg, scratch.path));
+  const DumpResult run = Framedump(args);
+  EXPECT_EQ(run.status, GetParam().status);
+  EXPECT_EQ(run.err, InScratch(GetParam().err, scratch.path));
+  EXPECT_EQ(run.out, "");                          // no rows, and no totals beside an error
+  EXPECT_EQ(FolderEntries(scratch.path), before);  // no file made, no temporary left
+  EXPECT_EQ(Contents(scratch.File("line.tlog")), log);
+  EXPECT_EQ(Contents(scratch.File("old.csv")), "an earlier recording\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FramedumpOutputsLeaveFilesAlone,
+    ::testing::Values(
+        OutputCase{"tlog_over_its_source",
+                   {"--tlog", "@/line.tlog", "@/line.tlog"},
+                   2,
+                   "Error: --tlog @/line.tlog is the SOURCE itself; writing it would destroy "
+                   "what is read. Name another file\n"},
+        OutputCase{"csv_over_its_source",
+                   {"--csv", "@/line.tlog", "@/line.tlog"},
+                   2,
+                   "Error: --csv @/line.tlog is the SOURCE itself; writing it would destroy "
+                   "what is read. Name another file\n"},
+        OutputCase{"through_a_symbolic_link",
+                   {"--tlog", "@/link.tlog", "@/line.tlog"},
+                   2,
+                   "Error: --tlog @/link.tlog is the SOURCE itself; writing it would destroy "
+                   "what is read. Name another file\n"},
+        OutputCase{"through_a_hard_link",
+                   {"--count", "--csv", "@/hard.csv", "@/line.tlog"},
+                   2,
+                   "Error: --csv @/hard.csv is the SOURCE itself; writing it would destroy "
+                   "what is read. Name another file\n"},
+        OutputCase{"both_outputs_one_new_file",
+                   {"--tlog", "@/new", "--csv", "@/./new", "@/line.tlog"},
+                   2,
+                   "Error: --tlog and --csv name the same file, @/./new\n"},
+        OutputCase{"output_is_a_device",
+                   {"--tlog", "/dev/null", "@/line.tlog"},
+                   1,
+                   "Error: /dev/null: not a regular file; --tlog writes a file\n"},
+        // The source fails: an older file of the output's name stays whole.
+        OutputCase{"count_of_a_garbage_log",
+                   {"--count", "--csv", "@/old.csv", "@/garbage.tlog"},
+                   1,
+                   "Error: @/garbage.tlog: no MAVLink frame at byte 8; not a telemetry log\n"},
+        OutputCase{"tlog_from_a_garbage_log",
+                   {"--count", "--tlog", "@/old.csv", "@/garbage.tlog"},
+                   1,
+                   "Error: @/garbage.tlog: no MAVLink frame at byte 8; not a telemetry log\n"}),
+    [](const ::testing::TestParamInfo<OutputCase>& info) { return info.param.name; });
+
+// A live capture writes beside its output while it runs; at its end (an
+// interrupt, or the line failing) the output holds every frame it printed,
+// and no temporary file is left.
+struct CaptureEnd {
+  std::string name;
+  std::vector<std::string> simArgs;
+  int stopSignal;  // 0: the simulator hangs up by itself
+  int status;
+};
+
+void PrintTo(const CaptureEnd& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class FramedumpLiveCapture : public ::testing::TestWithParam<CaptureEnd> {};
+
+TEST_P(FramedumpLiveCapture, ReplacesTheOutputWhole) {
+  const CaptureEnd& c = GetParam();
+  TempFolder scratch("k75-dump-live");
+  ASSERT_TRUE(scratch.ok());
+  const std::string out = scratch.File("line.tlog");
+  std::ofstream(out) << "last week's capture\n";
+  SimProcess sim(c.simArgs);
+  ASSERT_TRUE(sim.ok()) << sim.error();
+
+  ChildProcess dump;
+  ASSERT_TRUE(dump.Start(K75_FRAMEDUMP_PATH, {"--tlog", out, sim.device()})) << dump.error();
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  // Running: the old file is untouched, the frames go to a file beside it.
+  if (c.stopSignal != 0) {
+    EXPECT_EQ(Contents(out), "last week's capture\n");
+    EXPECT_EQ(FolderEntries(scratch.path).size(), 2u);
+    dump.Signal(c.stopSignal);
+  }
+  const int status = dump.Collect(10000);
+  EXPECT_EQ(status, c.status) << dump.errors();
+
+  const std::vector<Row> rows = Rows(dump.output());
+  const std::vector<Record> records = Records(out);
+  ASSERT_GT(rows.size(), 5u);
+  ASSERT_EQ(records.size(), rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(CsvHexFields(records[i].frame), rows[i].hex) << "frame " << i;
+  }
+  EXPECT_EQ(FolderEntries(scratch.path), std::vector<std::string>{"line.tlog"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, FramedumpLiveCapture,
+    ::testing::Values(CaptureEnd{"interrupt", {"--rate", "50"}, SIGINT, 0},
+                      CaptureEnd{"terminate", {"--rate", "50"}, SIGTERM, 0},
+                      CaptureEnd{"line_hung_up", {"--rate", "50", "--hangup-after", "0.6"}, 0, 1}),
+    [](const ::testing::TestParamInfo<CaptureEnd>& info) { return info.param.name; });
 
 }  // namespace

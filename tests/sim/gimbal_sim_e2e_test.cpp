@@ -242,6 +242,34 @@ TEST_F(GimbalSimLine, RebootCutsAFrameFallsSilentAndRestartsTheBootClock) {
   EXPECT_TRUE(bootTextSeen);
 }
 
+// SIGUSR1 switches the gimbal off until SIGUSR2: silence however long it
+// lasts, commands unheard, then a boot with its texts.
+TEST_F(GimbalSimLine, PowerSwitchSilencesTheLineUntilSwitchedOnAgain) {
+  Start();
+  ASSERT_FALSE(Listen(200).frames.empty());
+  ASSERT_TRUE(sim_->process().Signal(SIGUSR1));
+  Listen(300);                 // what was on its way, and the broken-off frame
+  Send(ToolCommandFrame(24));  // nobody listens
+  EXPECT_TRUE(Listen(2500).frames.empty()) << "longer than a reboot's silence";
+
+  ASSERT_TRUE(sim_->process().Signal(SIGUSR2));
+  const Heard heard = Listen(800);
+  std::vector<std::string> texts;
+  bool bootTimeRestarted = false;
+  for (const TMavMessage& f : heard.frames) {
+    if (f.MsgId == kMavMountOrientation.id && !bootTimeRestarted) {
+      EXPECT_LT(ReadUInt32(f, P), 500u);
+      bootTimeRestarted = true;
+    }
+    if (f.MsgId == kMavGimbalService.id && f.Bytes[P] == kInfoText) {
+      texts.emplace_back(reinterpret_cast<const char*>(&f.Bytes[P + kInfoTextOffset]),
+                         f.Len - kInfoTextOffset);
+    }
+  }
+  EXPECT_TRUE(bootTimeRestarted);
+  EXPECT_EQ(texts, BootTexts()) << "the boot lines, and no answer to the unheard command";
+}
+
 struct FaultCase {
   std::string name;
   std::vector<std::string> args;

@@ -68,9 +68,9 @@ TEST(ServiceScript, BusyAndBootTextsFit) {
 
 TEST(GimbalHealth, CurrentRisesWithMotionAndTestsAndTheSupplySags) {
   const GimbalAttitude still;
-  const PowerReading rest = PowerAt(still, 0, false);
-  const PowerReading moving = PowerAt(still, 60, false);
-  const PowerReading testing = PowerAt(still, 0, true);
+  const GimbalPowerReport rest = PowerAt(still, 0, false);
+  const GimbalPowerReport moving = PowerAt(still, 60, false);
+  const GimbalPowerReport testing = PowerAt(still, 0, true);
   EXPECT_GT(moving.milliamps, rest.milliamps);
   EXPECT_GT(testing.milliamps, rest.milliamps);
   EXPECT_LT(moving.centivolts, rest.centivolts);
@@ -82,7 +82,7 @@ TEST(GimbalHealth, EncodersFollowTheAngles) {
   GimbalAttitude attitude;
   attitude.pitch = -90;
   attitude.yaw = 180;
-  const PowerReading power = PowerAt(attitude, 0, false);
+  const GimbalPowerReport power = PowerAt(attitude, 0, false);
   EXPECT_EQ(power.encoderP, -4096);
   EXPECT_EQ(power.encoderR, 0);
   EXPECT_EQ(power.encoderY, 8192);

@@ -61,6 +61,13 @@ class FakeSerialTree {
     LinkClassDevice(name, device, driver);
   }
 
+  // The port type the kernel reports for a ttyS port: 0 where no UART answered.
+  void SetPortType(const std::string& name, int type) {
+    const std::filesystem::path classDir = std::filesystem::path(folders.sysClassTty) / name;
+    std::filesystem::create_directories(classDir);
+    std::ofstream(classDir / "type") << type << "\n";
+  }
+
   // A stable name udev makes: a relative link to the node.
   std::string AddById(const std::string& id, const std::string& node) {
     std::filesystem::create_directories(folders.byId);

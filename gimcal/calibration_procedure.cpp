@@ -1,0 +1,294 @@
+#include "calibration_procedure.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+
+#include "atomic_file.h"
+#include "calibration_report.h"
+#include "gimbal_dispatch.h"
+#include "spool_folder.h"
+
+namespace {
+
+constexpr char kReportExtension[] = ".txt";
+constexpr char kStateExtension[] = ".state";
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+bool EndsWith(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::optional<std::string> ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// "calibration_20261217_091502", local time; "_2", "_3" ... when taken.
+std::string FreeBaseName(const std::string& folder, int64_t wallMs) {
+  const std::time_t seconds = static_cast<std::time_t>(wallMs / 1000);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d_%H%M%S", &local);
+  const std::string base = folder + "/calibration_" + stamp;
+  std::string name = base;
+  for (int n = 2; Exists(name + kReportExtension) || Exists(name + kStateExtension); ++n) {
+    name = base + "_" + std::to_string(n);
+  }
+  return name;
+}
+
+}  // namespace
+
+std::optional<GimbalTextReport> TextReportOf(const TMavMessage& msg) {
+  if (msg.MsgId != kMavGimbalService.id || msg.Len == 0) return std::nullopt;
+  const uint8_t type = msg.Bytes[kMavHeaderLen];
+  switch (ClassifyGimbalType(type)) {
+    case GimbalReport::kTextAt9:
+      return GimbalTextReport{type, ExtractPrintableText(msg, 9)};
+    case GimbalReport::kTextAt1:
+      return GimbalTextReport{type, ExtractPrintableText(msg, 1)};
+    default:
+      return std::nullopt;
+  }
+}
+
+std::string DefaultReportFolder() {
+  const char* state = std::getenv("XDG_STATE_HOME");
+  std::string base;
+  if (state != nullptr && *state == '/') {
+    base = state;
+  } else {
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || *home == '\0') return {};
+    base = std::string(home) + "/.local/state";
+  }
+  return base + "/k75-tools/reports";
+}
+
+// ---- BackgroundFileWriter ----
+
+BackgroundFileWriter::BackgroundFileWriter() : thread_([this] { Work(); }) {}
+
+BackgroundFileWriter::~BackgroundFileWriter() {
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_one();
+  thread_.join();
+}
+
+void BackgroundFileWriter::Post(const std::string& path, std::string text) {
+  {
+    std::lock_guard lock(mutex_);
+    pending_[path] = std::move(text);
+  }
+  wake_.notify_one();
+}
+
+void BackgroundFileWriter::Flush() {
+  std::unique_lock lock(mutex_);
+  idle_.wait(lock, [this] { return pending_.empty() && !busy_; });
+}
+
+std::string BackgroundFileWriter::LastError() const {
+  std::lock_guard lock(mutex_);
+  return lastError_;
+}
+
+void BackgroundFileWriter::Work() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return stop_ || !pending_.empty(); });
+    // Pending files are written before the thread ends.
+    if (pending_.empty()) return;
+    std::map<std::string, std::string> batch;
+    batch.swap(pending_);
+    busy_ = true;
+    lock.unlock();
+    std::string error;
+    for (const auto& [path, text] : batch) {
+      AtomicFileWriter file;
+      SaveResult result = file.Open(path);
+      if (result.ok && !file.Write(text)) result = {false, file.error()};
+      if (result.ok) result = file.Commit();
+      if (!result.ok) error = path + ": " + result.error;
+    }
+    lock.lock();
+    lastError_ = error;
+    busy_ = false;
+    if (pending_.empty()) idle_.notify_all();
+  }
+}
+
+// ---- CalibrationProcedure ----
+
+CalibrationProcedure::CalibrationProcedure(const ProcedureClock& clock, std::string folder,
+                                           std::string tool)
+    : clock_(clock), folder_(std::move(folder)), tool_(std::move(tool)) {}
+
+void CalibrationProcedure::Connected(const std::string& port, int baud) {
+  connected_ = true;
+  port_ = port;
+  baud_ = baud;
+  if (!run_) return;
+  run_->Connected(port, baud);
+  Persist();
+}
+
+void CalibrationProcedure::Disconnected() {
+  if (!connected_) return;
+  connected_ = false;
+  if (!run_) return;
+  run_->Disconnected();
+  Persist();
+}
+
+void CalibrationProcedure::FrameReceived() {
+  if (!run_) return;
+  run_->FrameReceived();
+  Persist();
+}
+
+void CalibrationProcedure::TextReport(uint8_t type, const std::string& text) {
+  if (!run_) return;
+  run_->TextReport(type, text);
+  Persist();
+}
+
+void CalibrationProcedure::CommandSent(uint8_t code) {
+  if (!run_) return;
+  run_->CommandSent(code);
+  Persist();
+}
+
+void CalibrationProcedure::ValueShown(ValueSlot slot, const std::string& text) {
+  if (!text.empty()) values_[static_cast<size_t>(slot)] = text;
+  if (run_) run_->ValueShown(slot, text);
+}
+
+void CalibrationProcedure::Tick() {
+  if (!run_) return;
+  run_->Tick();
+  Persist();
+}
+
+std::optional<CalibrationProcedure::Unfinished> CalibrationProcedure::FindUnfinished() const {
+  std::optional<Unfinished> latest;
+  DIR* dir = ::opendir(folder_.c_str());
+  if (dir == nullptr) return latest;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (!EndsWith(name, kStateExtension)) continue;
+    const std::string statePath = folder_ + "/" + name;
+    if (statePath == statePath_) continue;
+    const std::optional<std::string> text = ReadWhole(statePath);
+    if (!text) continue;
+    std::optional<CalibrationRun::Stored> stored = ParseCalibrationState(*text);
+    if (!stored || stored->status != CalibrationRun::Status::kRunning) continue;
+    if (latest && latest->stored.startWallMs >= stored->startWallMs) continue;
+    const std::string base = statePath.substr(0, statePath.size() - (sizeof kStateExtension - 1));
+    latest = Unfinished{base + kReportExtension, statePath, std::move(*stored)};
+  }
+  ::closedir(dir);
+  return latest;
+}
+
+void CalibrationProcedure::StartNew() {
+  run_ = std::make_unique<CalibrationRun>(clock_);
+  run_->Start();
+  folderError_.clear();
+  const SaveResult made = MakeSpoolFolder(folder_);
+  if (!made.ok) folderError_ = folder_ + ": " + made.error;
+  const std::string base = FreeBaseName(folder_, run_->startWallMs());
+  reportPath_ = base + kReportExtension;
+  statePath_ = base + kStateExtension;
+  for (int slot = 0; slot < kValueSlotCount; ++slot) {
+    run_->ValueShown(static_cast<ValueSlot>(slot), values_[static_cast<size_t>(slot)]);
+  }
+  if (connected_) run_->Connected(port_, baud_);
+  Post();
+}
+
+void CalibrationProcedure::Continue(const Unfinished& found) {
+  run_ = std::make_unique<CalibrationRun>(clock_);
+  run_->Restore(found.stored);
+  folderError_.clear();
+  reportPath_ = found.reportPath;
+  statePath_ = found.statePath;
+  if (connected_) run_->Connected(port_, baud_);
+  Post();
+}
+
+void CalibrationProcedure::Abandon(const Unfinished& found) {
+  CalibrationRun old(clock_);
+  old.Restore(found.stored);
+  old.Abandon();
+  writer_.Post(found.statePath, CalibrationStateText(old.Save()));
+  writer_.Post(found.reportPath, CalibrationReportText(old, tool_, clock_.WallMs()));
+}
+
+void CalibrationProcedure::Back() {
+  if (!run_) return;
+  run_->Back();
+  Persist();
+}
+
+void CalibrationProcedure::Next() {
+  if (!run_) return;
+  run_->Next();
+  Persist();
+}
+
+void CalibrationProcedure::Skip() {
+  if (!run_) return;
+  run_->Skip();
+  Persist();
+}
+
+void CalibrationProcedure::SetNote(const std::string& note) {
+  if (!run_) return;
+  run_->SetNote(note);
+  Persist();
+}
+
+void CalibrationProcedure::WriteNow() {
+  if (run_) Post();
+}
+
+std::string CalibrationProcedure::ReportText() const {
+  return run_ ? CalibrationReportText(*run_, tool_, clock_.WallMs()) : std::string();
+}
+
+std::string CalibrationProcedure::WriteError() const {
+  return folderError_.empty() ? writer_.LastError() : folderError_;
+}
+
+void CalibrationProcedure::Persist() {
+  if (run_ && run_->revision() != postedRevision_) Post();
+}
+
+void CalibrationProcedure::Post() {
+  postedRevision_ = run_->revision();
+  if (!folderError_.empty()) {
+    // The folder may have become writable since.
+    if (!MakeSpoolFolder(folder_).ok) return;
+    folderError_.clear();
+  }
+  writer_.Post(statePath_, CalibrationStateText(run_->Save()));
+  writer_.Post(reportPath_, ReportText());
+}

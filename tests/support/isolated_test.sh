@@ -1,0 +1,21 @@
+#!/bin/bash
+# Runs one test program in folders of its own: HOME and the XDG folders
+# (config, state, data, cache, runtime) point into a scratch folder that is
+# removed when the test ends, so no test reads the user's settings or leaves
+# recordings, settings or reports behind. CTest puts it before every test
+# command (tests/CMakeLists.txt).
+#   isolated_test.sh PROGRAM [ARGUMENTS...]
+set -u
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/k75-test-home.XXXXXX") || exit 1
+trap 'rm -rf "$scratch"' EXIT
+export HOME=$scratch/home
+export XDG_CONFIG_HOME=$HOME/.config
+export XDG_STATE_HOME=$HOME/.local/state
+export XDG_DATA_HOME=$HOME/.local/share
+export XDG_CACHE_HOME=$HOME/.cache
+# Qt refuses a runtime folder that others may read.
+export XDG_RUNTIME_DIR=$scratch/runtime
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_STATE_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+# Not exec: the trap removes the folder once the program has ended.
+"$@"
