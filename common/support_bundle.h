@@ -18,7 +18,6 @@
 #include "atomic_file.h"
 #include "offer_queue.h"
 
-
 // One file in the bundle, from bytes copied beforehand, from a file on disk
 // (read on the worker, up to the size it had when the bundle began), or
 // written by a function on the worker into a scratch file.

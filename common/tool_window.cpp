@@ -432,11 +432,11 @@ void ToolWindow::acSaveSupportBundleExecute() {
   // A second press while the offer waits, its dialog is open or the bundle
   // is written does nothing.
   saveSupportBundle_->setEnabled(false);
-  Offer offer = SupportBundleOffer(
-      std::make_shared<const SupportBundleParts>(std::move(parts)), [this](const QString& path) {
-        ShowStatus(Tr(common_text::rsSupportBundleSaved).arg(path));
-        PropertiesChanged();  // the save dialog's folder
-      });
+  Offer offer = SupportBundleOffer(std::make_shared<const SupportBundleParts>(std::move(parts)),
+                                   [this](const QString& path) {
+                                     ShowStatus(Tr(common_text::rsSupportBundleSaved).arg(path));
+                                     PropertiesChanged();  // the save dialog's folder
+                                   });
   offer.done = [this, done] {
     saveSupportBundle_->setEnabled(true);
     if (done) done();

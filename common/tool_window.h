@@ -172,7 +172,7 @@ class ToolWindow : public QMainWindow {
   std::shared_ptr<std::set<std::string>> unsavedOffered_;
   bool sendingPaused_ = false;
   bool shown_ = false;
-  bool closeWhenIdle_ = false;  // the window closes once the offers are done
+  bool closeWhenIdle_ = false;                 // the window closes once the offers are done
   QAction* saveSupportBundle_ = nullptr;       // the status bar's context menu
   mutable bool settingsProblemShown_ = false;  // said once per run
 };

@@ -60,9 +60,8 @@ TForm1::TForm1(std::unique_ptr<SaveDialogSeam> saveDialog, QWidget* parent)
       std::vector<LiveLineChart*>{tiltChart_.get(), panChart_.get(), rollChart_.get()}, nullptr);
   connect(chartExplorer_.get(), &ChartExplorer::savePictureRequested, this,
           [this] { SaveChartPicture(this, SaveDialog(), SaveDialogSettings(), *chartExplorer_); });
-  connect(chartExplorer_.get(), &ChartExplorer::exportRequested, this, [this] {
-    ExportVisibleRange(Offers(), *chartExplorer_);
-  });
+  connect(chartExplorer_.get(), &ChartExplorer::exportRequested, this,
+          [this] { ExportVisibleRange(Offers(), *chartExplorer_); });
 
   ui->gridAttitude->setColumnWidth(0, 127);
   ui->gridAttitude->setColumnWidth(1, 128);

@@ -361,12 +361,11 @@ void TForm1::WriteOwnProperties(QSettings& s) const {
 // The whole text log as it is now (from its spool, or a copy of its lines;
 // the worker never touches the log) and the newest guided-calibration report.
 std::function<void()> TForm1::AddToSupportBundle(SupportBundleParts& parts) {
-  parts.files.push_back({QStringLiteral("gimcal-text-log.txt"),
-                         {},
-                         {},
-                         [job = ui_->GIMBALtext->SaveJob()](const std::string& path) {
-                           return job(path, {});
-                         }});
+  parts.files.push_back(
+      {QStringLiteral("gimcal-text-log.txt"),
+       {},
+       {},
+       [job = ui_->GIMBALtext->SaveJob()](const std::string& path) { return job(path, {}); }});
   // The run in hand, else the newest a former run left.
   std::string report = guided_->reportPath();
   if (report.empty()) report = NewestFile(DefaultReportFolder(), ".txt");

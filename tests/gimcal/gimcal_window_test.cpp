@@ -964,7 +964,7 @@ void TestGimcalWindow::storedPropertiesRoundTrip() {
   dialog->answers = {saved};
   Child<QAction>("acSaveText")->trigger();
   QTRY_VERIFY(QFile::exists(saved));  // the offer is done: closing does not wait
-  form->close();  // stores the properties
+  form->close();                      // stores the properties
 
   Make();
   QCOMPARE(Child<QComboBox>("cbSpeed")->currentText(), QStringLiteral("500000"));
