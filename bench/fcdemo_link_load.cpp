@@ -67,7 +67,7 @@ int main(int argc, char* argv[]) {
           form.link().MsgsSent, form.link().PortConnected ? 1 : 0, form.tiltChart().points().size(),
           pump != nullptr ? pump->reads() : 0,
           pump != nullptr && pump->reads() > 0
-              ? static_cast<double>(pump->bytesRead()) / static_cast<double>(pump->reads())
+              ? static_cast<double>(pump->counts().bytes) / static_cast<double>(pump->reads())
               : 0.0);
       std::fflush(stdout);
       form.findChild<QAction*>(QStringLiteral("acDisconnect"))->trigger();
