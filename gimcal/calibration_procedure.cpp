@@ -53,14 +53,14 @@ std::string FreeBaseName(const std::string& folder, int64_t wallMs) {
 
 }  // namespace
 
-std::optional<GimbalTextReport> TextReportOf(const TMavMessage& msg) {
+std::optional<StepTextReport> TextReportOf(const TMavMessage& msg) {
   if (msg.MsgId != kMavGimbalService.id || msg.Len == 0) return std::nullopt;
   const uint8_t type = msg.Bytes[kMavHeaderLen];
   switch (ClassifyGimbalType(type)) {
     case GimbalReport::kTextAt9:
-      return GimbalTextReport{type, ExtractPrintableText(msg, 9)};
+      return StepTextReport{type, ExtractPrintableText(msg, 9)};
     case GimbalReport::kTextAt1:
-      return GimbalTextReport{type, ExtractPrintableText(msg, 1)};
+      return StepTextReport{type, ExtractPrintableText(msg, 1)};
     default:
       return std::nullopt;
   }

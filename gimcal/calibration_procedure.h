@@ -19,11 +19,11 @@
 
 // A text report (gimbal message type 14, 15 or 254) as the text log gets it:
 // its type and text; nothing for any other frame.
-struct GimbalTextReport {
+struct StepTextReport {
   uint8_t type = 0;
   std::string text;
 };
-std::optional<GimbalTextReport> TextReportOf(const TMavMessage& msg);
+std::optional<StepTextReport> TextReportOf(const TMavMessage& msg);
 
 // $XDG_STATE_HOME/k75-tools/reports (~/.local/state/... when the variable is
 // unset, empty or not absolute); "" when neither it nor HOME is set.
