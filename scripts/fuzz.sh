@@ -1,21 +1,29 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of tests/fuzz with clang (build-fuzz/) and runs
-# each for a bounded time, starting from its checked-in seed corpus. The corpus
+# Runs each libFuzzer target of tests/fuzz for a bounded time, starting from its checked-in seed corpus. The corpus
 # is copied to a scratch folder first, so the run never writes to the
 # repository. Exits non-zero when any target crashes, breaks an invariant or
 # trips a sanitizer; the input that did it is kept in the scratch folder,
 # whose path is printed.
 #
-#   scripts/fuzz.sh [SECONDS_PER_TARGET]      (default 15)
+# The targets come from BUILD_DIR, a clang build configured with
+# -DK75_SANITIZE=ON (scripts/test.sh passes its sanitizer build); without it,
+# they are built alone with clang in build-fuzz/.
+#
+#   scripts/fuzz.sh [SECONDS_PER_TARGET [BUILD_DIR]]      (default 15)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds="${1:-15}"
 targets=(frame_decoder field_readers gimbal_dispatch csv_row)
 
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -DK75_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build-fuzz -j "$(nproc)"
+build="${2:-}"
+if [ -z "$build" ]; then
+  build=build-fuzz
+  CC=clang CXX=clang++ cmake -S . -B "$build" -DK75_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
+cmake --build "$build" -j "$(nproc)" --target "${targets[@]/%/_fuzz}"
 
+bin="$(cd "$build" && pwd)/tests/fuzz"
 scratch="$(mktemp -d -t k75-fuzz.XXXXXX)"
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -26,7 +34,7 @@ for t in "${targets[@]}"; do
   cp tests/fuzz/corpus/"$t"/* "$scratch/$t/corpus/"
   echo "== fuzz $t (${seconds}s) =="
   if (cd "$scratch/$t/found" &&
-      "$OLDPWD/build-fuzz/tests/fuzz/${t}_fuzz" -max_total_time="$seconds" -print_final_stats=1 \
+      "$bin/${t}_fuzz" -max_total_time="$seconds" -print_final_stats=1 \
         -timeout=10 "$scratch/$t/corpus" >"$scratch/$t/log" 2>&1); then
     grep -E '^stat::(number_of_executed_units|peak_rss_mb)' "$scratch/$t/log" | tr '\n' ' '
     echo

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Sets up a fresh Debian 12 machine, builds everything twice (plain, and with
-# AddressSanitizer + UndefinedBehaviorSanitizer) and runs all tests in both,
-# checks the formatting and fuzzes the frame, field, dispatch and CSV code for
-# about a minute. Ends with one line that says how everything went; the exit
+# Sets up a fresh Debian 12 machine, builds everything twice (plain with g++,
+# and with clang under AddressSanitizer + UndefinedBehaviorSanitizer) and runs
+# all tests in both, checks the formatting and fuzzes the frame, field,
+# dispatch and CSV code for about a minute with the libFuzzer targets of the
+# clang build. Ends with one line that says how everything went; the exit
 # status is 0 only when every build, test, check and fuzz run passed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -92,7 +93,9 @@ run_suite plain build 300 -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # Qt's and fontconfig's one-time allocations live until exit; leaks are not the question here.
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-run_suite sanitizer build-asan 600 -DCMAKE_BUILD_TYPE=Debug -DK75_SANITIZE=ON -DK75_BUILD_BENCH=OFF
+# clang, so that the same build carries the fuzz targets.
+run_suite sanitizer build-asan 600 -DCMAKE_BUILD_TYPE=Debug -DK75_SANITIZE=ON -DK75_BUILD_BENCH=OFF \
+  -DCMAKE_CXX_COMPILER=clang++
 
 echo "== formatting =="
 if bash scripts/check-format.sh; then
@@ -103,7 +106,7 @@ else
 fi
 
 echo "== fuzzing =="
-if bash scripts/fuzz.sh 15; then
+if bash scripts/fuzz.sh 15 build-asan; then
   results+=("fuzzing ok")
 else
   results+=("fuzzing FAILED")
