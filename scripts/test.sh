@@ -54,9 +54,11 @@ run_suite() {
   ctest --test-dir "$dir" -j "$jobs" --timeout "$timeout" 2>&1 | tee "$log" || status=$?
   # Test names are the same from build to build: a parameter printed as raw
   # memory ("16-byte object <...>") is not.
-  if ctest --test-dir "$dir" -N | grep -q -- '-byte object <'; then
+  local unreadable
+  unreadable=$(ctest --test-dir "$dir" -N | grep -- '-byte object <' || true)
+  if [ -n "$unreadable" ]; then
     echo "Test names that show raw memory (give their parameters a PrintTo or a name):"
-    ctest --test-dir "$dir" -N | grep -- '-byte object <'
+    echo "$unreadable"
     results+=("$name test names unreadable")
     verdict=1
   fi
