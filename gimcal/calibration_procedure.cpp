@@ -122,10 +122,7 @@ void BackgroundFileWriter::Work() {
     lock.unlock();
     std::string error;
     for (const auto& [path, text] : batch) {
-      AtomicFileWriter file;
-      SaveResult result = file.Open(path);
-      if (result.ok && !file.Write(text)) result = {false, file.error()};
-      if (result.ok) result = file.Commit();
+      const SaveResult result = WriteFileAtomically(path, text);
       if (!result.ok) error = path + ": " + result.error;
     }
     lock.lock();

@@ -233,10 +233,7 @@ void CalibrationWindow::SaveReport() {
   // The worker gets a copy made here.
   const std::string text = procedure_.ReportText();
   offer.write = [text](const std::string& path, const SaveProgress&) {
-    AtomicFileWriter file;
-    SaveResult result = file.Open(path);
-    if (result.ok && !file.Write(text)) return SaveResult{false, file.error()};
-    return result.ok ? file.Commit() : result;
+    return WriteFileAtomically(path, text);
   };
   offers_.Add(std::move(offer));
 }
