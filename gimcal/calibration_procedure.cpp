@@ -67,16 +67,8 @@ std::optional<StepTextReport> TextReportOf(const TMavMessage& msg) {
 }
 
 std::string DefaultReportFolder() {
-  const char* state = std::getenv("XDG_STATE_HOME");
-  std::string base;
-  if (state != nullptr && *state == '/') {
-    base = state;
-  } else {
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || *home == '\0') return {};
-    base = std::string(home) + "/.local/state";
-  }
-  return base + "/k75-tools/reports";
+  const std::string state = StateFolder();
+  return state.empty() ? state : state + "/reports";
 }
 
 // ---- BackgroundFileWriter ----

@@ -25,8 +25,7 @@ struct StepTextReport {
 };
 std::optional<StepTextReport> TextReportOf(const TMavMessage& msg);
 
-// $XDG_STATE_HOME/k75-tools/reports (~/.local/state/... when the variable is
-// unset, empty or not absolute); "" when neither it nor HOME is set.
+// StateFolder()/reports; "" without a state folder.
 std::string DefaultReportFolder();
 
 // Writes files on a thread of its own; of several texts posted for one path
