@@ -3,14 +3,12 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <sstream>
 
 #include "atomic_file.h"
 #include "calibration_report.h"
-#include "gimbal_dispatch.h"
 #include "spool_folder.h"
 
 namespace {
@@ -52,19 +50,6 @@ std::string FreeBaseName(const std::string& folder, int64_t wallMs) {
 }
 
 }  // namespace
-
-std::optional<StepTextReport> TextReportOf(const TMavMessage& msg) {
-  if (msg.MsgId != kMavGimbalService.id || msg.Len == 0) return std::nullopt;
-  const uint8_t type = msg.Bytes[kMavHeaderLen];
-  switch (ClassifyGimbalType(type)) {
-    case GimbalReport::kTextAt9:
-      return StepTextReport{type, ExtractPrintableText(msg, 9)};
-    case GimbalReport::kTextAt1:
-      return StepTextReport{type, ExtractPrintableText(msg, 1)};
-    default:
-      return std::nullopt;
-  }
-}
 
 std::string DefaultReportFolder() {
   const std::string state = StateFolder();

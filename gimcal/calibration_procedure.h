@@ -15,15 +15,6 @@
 #include <thread>
 
 #include "calibration_run.h"
-#include "mav_def.h"
-
-// A text report (gimbal message type 14, 15 or 254) as the text log gets it:
-// its type and text; nothing for any other frame.
-struct StepTextReport {
-  uint8_t type = 0;
-  std::string text;
-};
-std::optional<StepTextReport> TextReportOf(const TMavMessage& msg);
 
 // StateFolder()/reports; "" without a state folder.
 std::string DefaultReportFolder();
