@@ -6,6 +6,7 @@
 #include <ctime>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "atomic_file.h"
 #include "calibration_report.h"
@@ -115,39 +116,36 @@ CalibrationProcedure::CalibrationProcedure(const ProcedureClock& clock, std::str
                                            std::string tool)
     : clock_(clock), folder_(std::move(folder)), tool_(std::move(tool)) {}
 
+template <class... Params, class... Args>
+void CalibrationProcedure::Change(void (CalibrationRun::*change)(Params...), Args&&... args) {
+  if (!run_) return;
+  ((*run_).*change)(std::forward<Args>(args)...);
+  Persist();
+}
+
 void CalibrationProcedure::Connected(const std::string& port, int baud) {
   connected_ = true;
   port_ = port;
   baud_ = baud;
-  if (!run_) return;
-  run_->Connected(port, baud);
-  Persist();
+  Change(&CalibrationRun::Connected, port, baud);
 }
 
 void CalibrationProcedure::Disconnected() {
   if (!connected_) return;
   connected_ = false;
-  if (!run_) return;
-  run_->Disconnected();
-  Persist();
+  Change(&CalibrationRun::Disconnected);
 }
 
 void CalibrationProcedure::FrameReceived() {
-  if (!run_) return;
-  run_->FrameReceived();
-  Persist();
+  Change(&CalibrationRun::FrameReceived);
 }
 
 void CalibrationProcedure::TextReport(uint8_t type, const std::string& text) {
-  if (!run_) return;
-  run_->TextReport(type, text);
-  Persist();
+  Change(&CalibrationRun::TextReport, type, text);
 }
 
 void CalibrationProcedure::CommandSent(uint8_t code) {
-  if (!run_) return;
-  run_->CommandSent(code);
-  Persist();
+  Change(&CalibrationRun::CommandSent, code);
 }
 
 void CalibrationProcedure::ValueShown(ValueSlot slot, const std::string& text) {
@@ -156,9 +154,7 @@ void CalibrationProcedure::ValueShown(ValueSlot slot, const std::string& text) {
 }
 
 void CalibrationProcedure::Tick() {
-  if (!run_) return;
-  run_->Tick();
-  Persist();
+  Change(&CalibrationRun::Tick);
 }
 
 std::optional<CalibrationProcedure::Unfinished> CalibrationProcedure::FindUnfinished() const {
@@ -217,27 +213,19 @@ void CalibrationProcedure::Abandon(const Unfinished& found) {
 }
 
 void CalibrationProcedure::Back() {
-  if (!run_) return;
-  run_->Back();
-  Persist();
+  Change(&CalibrationRun::Back);
 }
 
 void CalibrationProcedure::Next() {
-  if (!run_) return;
-  run_->Next();
-  Persist();
+  Change(&CalibrationRun::Next);
 }
 
 void CalibrationProcedure::Skip() {
-  if (!run_) return;
-  run_->Skip();
-  Persist();
+  Change(&CalibrationRun::Skip);
 }
 
 void CalibrationProcedure::SetNote(const std::string& note) {
-  if (!run_) return;
-  run_->SetNote(note);
-  Persist();
+  Change(&CalibrationRun::SetNote, note);
 }
 
 void CalibrationProcedure::WriteNow() {

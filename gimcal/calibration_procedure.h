@@ -98,6 +98,9 @@ class CalibrationProcedure {
   void Flush() { writer_.Flush(); }
 
  private:
+  // Tells the run, if any, and writes the files when that changed it.
+  template <class... Params, class... Args>
+  void Change(void (CalibrationRun::*change)(Params...), Args&&... args);
   // Posts the files when the run changed since they were last posted.
   void Persist();
   void Post();
