@@ -59,9 +59,8 @@ std::string DefaultReportFolder() {
 
 // ---- BackgroundFileWriter ----
 
-BackgroundFileWriter::BackgroundFileWriter() : thread_([this] { Work(); }) {}
-
 BackgroundFileWriter::~BackgroundFileWriter() {
+  if (!thread_.joinable()) return;  // nothing was ever posted
   {
     std::lock_guard lock(mutex_);
     stop_ = true;
@@ -74,6 +73,9 @@ void BackgroundFileWriter::Post(const std::string& path, std::string text) {
   {
     std::lock_guard lock(mutex_);
     pending_[path] = std::move(text);
+    // The thread starts with the first file, so a gimcal that never runs a
+    // calibration has none.
+    if (!thread_.joinable()) thread_ = std::thread([this] { Work(); });
   }
   wake_.notify_one();
 }

@@ -19,11 +19,11 @@
 // StateFolder()/reports; "" without a state folder.
 std::string DefaultReportFolder();
 
-// Writes files on a thread of its own; of several texts posted for one path
-// before it gets there only the newest is written.
+// Writes files on a thread of its own, started by the first Post; of several
+// texts posted for one path before it gets there only the newest is written.
 class BackgroundFileWriter {
  public:
-  BackgroundFileWriter();
+  BackgroundFileWriter() = default;
   // Writes what is still pending before it returns.
   ~BackgroundFileWriter();
   BackgroundFileWriter(const BackgroundFileWriter&) = delete;
