@@ -71,6 +71,11 @@ CalibrationWindow::CalibrationWindow(CalibrationProcedure& procedure, OfferQueue
   connect(&noteTimer_, &QTimer::timeout, this, &CalibrationWindow::NoteEdited);
 }
 
+CalibrationWindow::~CalibrationWindow() {
+  // gimcal ends while the operator is still typing: the note is kept.
+  if (noteTimer_.isActive()) NoteEdited();
+}
+
 void CalibrationWindow::BuildWidgets() {
   auto* layout = new QVBoxLayout(this);
 

@@ -24,6 +24,7 @@ class CalibrationWindow : public QWidget {
   // The offers are the main window's, so "Save report…" waits for any save
   // before it and remembers the folder like every other save.
   CalibrationWindow(CalibrationProcedure& procedure, OfferQueue& offers, QWidget* parent);
+  ~CalibrationWindow() override;
 
   // Shows the window beside its parent. Without a run it takes up the one an
   // earlier gimcal left unfinished, if the operator wants, or starts one.

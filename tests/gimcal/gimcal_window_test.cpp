@@ -139,6 +139,7 @@ class TestGimcalWindow : public QObject {
 
   void guidedWindowRendersOnlyWhileShown();
   void guidedWindowKeepsWhereTheOperatorScrolled();
+  void guidedNoteTypedJustBeforeQuitIsKept();
 
  private:
   void Make(const QStringList& arguments = {QStringLiteral("gimcal")});
@@ -1069,6 +1070,20 @@ void TestGimcalWindow::guidedWindowKeepsWhereTheOperatorScrolled() {
   version->click();
   QTRY_VERIFY(newestShown());
   QVERIFY(bar->value() > 0);
+}
+
+// gimcal ends before the note's pause runs out: the note is in the report.
+void TestGimcalWindow::guidedNoteTypedJustBeforeQuitIsKept() {
+  CalibrationWindow* window = OpenGuided();
+  QVERIFY(window != nullptr);
+  const std::string reportPath = window->procedure().reportPath();
+  QTest::keyClicks(window->findChild<QPlainTextEdit*>(QStringLiteral("edNote")),
+                   QStringLiteral("left motor warm"));
+  form.reset();
+  QFile report(QString::fromStdString(reportPath));
+  QVERIFY(report.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(report.readAll());
+  QVERIFY2(text.contains(QLatin1String("Note:\n  left motor warm\n")), qPrintable(text));
 }
 
 K75_TOOL_TEST_MAIN(TestGimcalWindow)
