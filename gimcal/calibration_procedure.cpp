@@ -35,6 +35,15 @@ std::optional<std::string> ReadWhole(const std::string& path) {
   return text.str();
 }
 
+// The first bytes of a file, enough for a state's status line.
+std::string ReadHead(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string head(64, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<size_t>(in.gcount()));
+  return head;
+}
+
 // "calibration_20261217_091502", local time; "_2", "_3" ... when taken.
 std::string FreeBaseName(const std::string& folder, int64_t wallMs) {
   const std::time_t seconds = static_cast<std::time_t>(wallMs / 1000);
@@ -168,6 +177,8 @@ std::optional<CalibrationProcedure::Unfinished> CalibrationProcedure::FindUnfini
     if (!EndsWith(name, kStateExtension)) continue;
     const std::string statePath = folder_ + "/" + name;
     if (statePath == statePath_) continue;
+    // Most files are of runs that ended: only a running one is read whole.
+    if (CalibrationStateStatus(ReadHead(statePath)) != CalibrationRun::Status::kRunning) continue;
     const std::optional<std::string> text = ReadWhole(statePath);
     if (!text) continue;
     std::optional<CalibrationRun::Stored> stored = ParseCalibrationState(*text);
