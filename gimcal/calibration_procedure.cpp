@@ -3,14 +3,13 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "atomic_file.h"
 #include "calibration_report.h"
-#include "gimbal_dispatch.h"
 #include "spool_folder.h"
 
 namespace {
@@ -36,6 +35,15 @@ std::optional<std::string> ReadWhole(const std::string& path) {
   return text.str();
 }
 
+// The first bytes of a file, enough for a state's status line.
+std::string ReadHead(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string head(64, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<size_t>(in.gcount()));
+  return head;
+}
+
 // "calibration_20261217_091502", local time; "_2", "_3" ... when taken.
 std::string FreeBaseName(const std::string& folder, int64_t wallMs) {
   const std::time_t seconds = static_cast<std::time_t>(wallMs / 1000);
@@ -53,37 +61,15 @@ std::string FreeBaseName(const std::string& folder, int64_t wallMs) {
 
 }  // namespace
 
-std::optional<StepTextReport> TextReportOf(const TMavMessage& msg) {
-  if (msg.MsgId != kMavGimbalService.id || msg.Len == 0) return std::nullopt;
-  const uint8_t type = msg.Bytes[kMavHeaderLen];
-  switch (ClassifyGimbalType(type)) {
-    case GimbalReport::kTextAt9:
-      return StepTextReport{type, ExtractPrintableText(msg, 9)};
-    case GimbalReport::kTextAt1:
-      return StepTextReport{type, ExtractPrintableText(msg, 1)};
-    default:
-      return std::nullopt;
-  }
-}
-
 std::string DefaultReportFolder() {
-  const char* state = std::getenv("XDG_STATE_HOME");
-  std::string base;
-  if (state != nullptr && *state == '/') {
-    base = state;
-  } else {
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || *home == '\0') return {};
-    base = std::string(home) + "/.local/state";
-  }
-  return base + "/k75-tools/reports";
+  const std::string state = StateFolder();
+  return state.empty() ? state : state + "/reports";
 }
 
 // ---- BackgroundFileWriter ----
 
-BackgroundFileWriter::BackgroundFileWriter() : thread_([this] { Work(); }) {}
-
 BackgroundFileWriter::~BackgroundFileWriter() {
+  if (!thread_.joinable()) return;  // nothing was ever posted
   {
     std::lock_guard lock(mutex_);
     stop_ = true;
@@ -96,6 +82,9 @@ void BackgroundFileWriter::Post(const std::string& path, std::string text) {
   {
     std::lock_guard lock(mutex_);
     pending_[path] = std::move(text);
+    // The thread starts with the first file, so a gimcal that never runs a
+    // calibration has none.
+    if (!thread_.joinable()) thread_ = std::thread([this] { Work(); });
   }
   wake_.notify_one();
 }
@@ -122,10 +111,7 @@ void BackgroundFileWriter::Work() {
     lock.unlock();
     std::string error;
     for (const auto& [path, text] : batch) {
-      AtomicFileWriter file;
-      SaveResult result = file.Open(path);
-      if (result.ok && !file.Write(text)) result = {false, file.error()};
-      if (result.ok) result = file.Commit();
+      const SaveResult result = WriteFileAtomically(path, text);
       if (!result.ok) error = path + ": " + result.error;
     }
     lock.lock();
@@ -141,39 +127,36 @@ CalibrationProcedure::CalibrationProcedure(const ProcedureClock& clock, std::str
                                            std::string tool)
     : clock_(clock), folder_(std::move(folder)), tool_(std::move(tool)) {}
 
+template <class... Params, class... Args>
+void CalibrationProcedure::Change(void (CalibrationRun::*change)(Params...), Args&&... args) {
+  if (!run_) return;
+  ((*run_).*change)(std::forward<Args>(args)...);
+  Persist();
+}
+
 void CalibrationProcedure::Connected(const std::string& port, int baud) {
   connected_ = true;
   port_ = port;
   baud_ = baud;
-  if (!run_) return;
-  run_->Connected(port, baud);
-  Persist();
+  Change(&CalibrationRun::Connected, port, baud);
 }
 
 void CalibrationProcedure::Disconnected() {
   if (!connected_) return;
   connected_ = false;
-  if (!run_) return;
-  run_->Disconnected();
-  Persist();
+  Change(&CalibrationRun::Disconnected);
 }
 
 void CalibrationProcedure::FrameReceived() {
-  if (!run_) return;
-  run_->FrameReceived();
-  Persist();
+  Change(&CalibrationRun::FrameReceived);
 }
 
 void CalibrationProcedure::TextReport(uint8_t type, const std::string& text) {
-  if (!run_) return;
-  run_->TextReport(type, text);
-  Persist();
+  Change(&CalibrationRun::TextReport, type, text);
 }
 
 void CalibrationProcedure::CommandSent(uint8_t code) {
-  if (!run_) return;
-  run_->CommandSent(code);
-  Persist();
+  Change(&CalibrationRun::CommandSent, code);
 }
 
 void CalibrationProcedure::ValueShown(ValueSlot slot, const std::string& text) {
@@ -182,9 +165,7 @@ void CalibrationProcedure::ValueShown(ValueSlot slot, const std::string& text) {
 }
 
 void CalibrationProcedure::Tick() {
-  if (!run_) return;
-  run_->Tick();
-  Persist();
+  Change(&CalibrationRun::Tick);
 }
 
 std::optional<CalibrationProcedure::Unfinished> CalibrationProcedure::FindUnfinished() const {
@@ -196,6 +177,8 @@ std::optional<CalibrationProcedure::Unfinished> CalibrationProcedure::FindUnfini
     if (!EndsWith(name, kStateExtension)) continue;
     const std::string statePath = folder_ + "/" + name;
     if (statePath == statePath_) continue;
+    // Most files are of runs that ended: only a running one is read whole.
+    if (CalibrationStateStatus(ReadHead(statePath)) != CalibrationRun::Status::kRunning) continue;
     const std::optional<std::string> text = ReadWhole(statePath);
     if (!text) continue;
     std::optional<CalibrationRun::Stored> stored = ParseCalibrationState(*text);
@@ -243,27 +226,19 @@ void CalibrationProcedure::Abandon(const Unfinished& found) {
 }
 
 void CalibrationProcedure::Back() {
-  if (!run_) return;
-  run_->Back();
-  Persist();
+  Change(&CalibrationRun::Back);
 }
 
 void CalibrationProcedure::Next() {
-  if (!run_) return;
-  run_->Next();
-  Persist();
+  Change(&CalibrationRun::Next);
 }
 
 void CalibrationProcedure::Skip() {
-  if (!run_) return;
-  run_->Skip();
-  Persist();
+  Change(&CalibrationRun::Skip);
 }
 
 void CalibrationProcedure::SetNote(const std::string& note) {
-  if (!run_) return;
-  run_->SetNote(note);
-  Persist();
+  Change(&CalibrationRun::SetNote, note);
 }
 
 void CalibrationProcedure::WriteNow() {

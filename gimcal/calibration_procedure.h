@@ -15,25 +15,15 @@
 #include <thread>
 
 #include "calibration_run.h"
-#include "mav_def.h"
 
-// A text report (gimbal message type 14, 15 or 254) as the text log gets it:
-// its type and text; nothing for any other frame.
-struct StepTextReport {
-  uint8_t type = 0;
-  std::string text;
-};
-std::optional<StepTextReport> TextReportOf(const TMavMessage& msg);
-
-// $XDG_STATE_HOME/k75-tools/reports (~/.local/state/... when the variable is
-// unset, empty or not absolute); "" when neither it nor HOME is set.
+// StateFolder()/reports; "" without a state folder.
 std::string DefaultReportFolder();
 
-// Writes files on a thread of its own; of several texts posted for one path
-// before it gets there only the newest is written.
+// Writes files on a thread of its own, started by the first Post; of several
+// texts posted for one path before it gets there only the newest is written.
 class BackgroundFileWriter {
  public:
-  BackgroundFileWriter();
+  BackgroundFileWriter() = default;
   // Writes what is still pending before it returns.
   ~BackgroundFileWriter();
   BackgroundFileWriter(const BackgroundFileWriter&) = delete;
@@ -108,6 +98,9 @@ class CalibrationProcedure {
   void Flush() { writer_.Flush(); }
 
  private:
+  // Tells the run, if any, and writes the files when that changed it.
+  template <class... Params, class... Args>
+  void Change(void (CalibrationRun::*change)(Params...), Args&&... args);
   // Posts the files when the run changed since they were last posted.
   void Persist();
   void Post();

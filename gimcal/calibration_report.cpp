@@ -229,6 +229,17 @@ std::string CalibrationStateText(const CalibrationRun::Stored& s) {
   return out.str();
 }
 
+std::optional<CalibrationRun::Status> CalibrationStateStatus(const std::string& head) {
+  // CalibrationStateText puts the status right after the first line.
+  const std::string start = std::string(kStateMagic) + "\nstatus ";
+  if (head.compare(0, start.size(), start) != 0) return std::nullopt;
+  const size_t at = start.size();
+  if (at + 1 >= head.size() || head[at] < '0' || head[at] > '2' || head[at + 1] != '\n') {
+    return std::nullopt;
+  }
+  return static_cast<CalibrationRun::Status>(head[at] - '0');
+}
+
 std::optional<CalibrationRun::Stored> ParseCalibrationState(const std::string& text) {
   std::istringstream in(text);
   std::string line;

@@ -23,3 +23,6 @@ std::string CalibrationReportText(const CalibrationRun& run, const std::string& 
 // The run's state as lines of text, and back. Nothing on a bad file.
 std::string CalibrationStateText(const CalibrationRun::Stored& stored);
 std::optional<CalibrationRun::Stored> ParseCalibrationState(const std::string& text);
+// The status a state text starts with; head may be only the text's first
+// bytes. nullopt when it is not a state text.
+std::optional<CalibrationRun::Status> CalibrationStateStatus(const std::string& head);

@@ -18,10 +18,10 @@ int64_t SystemProcedureClock::WallMs() const {
 CalibrationRun::CalibrationRun(const ProcedureClock& clock) : clock_(clock) {}
 
 void CalibrationRun::Start() {
-  status_ = Status::kRunning;
-  startWallMs_ = clock_.WallMs();
-  steps_ = {};
-  note_.clear();
+  stored_.status = Status::kRunning;
+  stored_.startWallMs = clock_.WallMs();
+  stored_.steps = {};
+  stored_.note.clear();
   Enter(0);
   Changed();
 }
@@ -30,8 +30,8 @@ void CalibrationRun::Start() {
 
 void CalibrationRun::Connected(const std::string& port, int baud) {
   connected_ = true;
-  port_ = port;
-  baud_ = baud;
+  stored_.port = port;
+  stored_.baud = baud;
   if (Running()) AddEntry(StepEntry::Kind::kConnected, -1, 0, port + " " + std::to_string(baud));
 }
 
@@ -46,22 +46,21 @@ void CalibrationRun::Disconnected() {
 }
 
 void CalibrationRun::FrameReceived() {
+  // Only the power cycle watches the frames, and it starts watching when it
+  // becomes current: frames before that do not count.
+  if (!OnPowerCycle()) return;
   const int64_t now = clock_.SteadyMs();
-  if (OnPowerCycle()) {
-    StepRecord& step = Current();
-    // A gap the tick has not looked at yet still counts.
-    const int64_t since = std::max(frameSeen_ ? lastFrameSteadyMs_ : 0, step.currentSinceSteadyMs);
-    if (step.quietWallMs == 0 && now - since >= kLineQuietAfterMs) {
-      MarkQuiet(clock_.WallMs() - (now - since));
-    }
-    if (step.quietWallMs != 0 && step.backWallMs == 0) {
-      step.backWallMs = clock_.WallMs();
-      AddEntry(StepEntry::Kind::kBack);
-    }
-  }
-  frameSeen_ = true;
+  // A gap the tick has not looked at yet still counts.
+  const int64_t since = QuietSinceSteadyMs();
   lastFrameSteadyMs_ = now;
-  lastFrameWallMs_ = clock_.WallMs();
+  StepRecord& step = Current();
+  if (step.quietWallMs == 0 && now - since >= kLineQuietAfterMs) {
+    MarkQuiet(clock_.WallMs() - (now - since));
+  }
+  if (step.quietWallMs != 0 && step.backWallMs == 0) {
+    step.backWallMs = clock_.WallMs();
+    AddEntry(StepEntry::Kind::kBack);
+  }
 }
 
 void CalibrationRun::TextReport(uint8_t type, const std::string& text) {
@@ -81,7 +80,7 @@ void CalibrationRun::TextReport(uint8_t type, const std::string& text) {
 
 void CalibrationRun::CommandSent(uint8_t code) {
   if (!Running() || code == kPeriodicRequestCode) return;
-  const CalibrationStep& def = kCalibrationSteps[static_cast<size_t>(current_)];
+  const CalibrationStep& def = kCalibrationSteps[static_cast<size_t>(stored_.current)];
   if (def.kind != StepKind::kCommand || def.code != code) {
     AddEntry(StepEntry::Kind::kOtherCommand, -1, code);
     return;
@@ -98,7 +97,7 @@ void CalibrationRun::CommandSent(uint8_t code) {
 
 void CalibrationRun::ValueShown(ValueSlot slot, const std::string& text) {
   // A blanked table at the next connect does not wipe what was last seen.
-  if (!text.empty()) values_[static_cast<size_t>(slot)] = text;
+  if (!text.empty()) stored_.values[static_cast<size_t>(slot)] = text;
 }
 
 void CalibrationRun::Tick() {
@@ -111,7 +110,7 @@ void CalibrationRun::Tick() {
     AddEntry(StepEntry::Kind::kNoReply);
   }
   if (OnPowerCycle() && step.quietWallMs == 0 && connected_) {
-    const int64_t since = std::max(frameSeen_ ? lastFrameSteadyMs_ : 0, step.currentSinceSteadyMs);
+    const int64_t since = QuietSinceSteadyMs();
     if (now - since >= kLineQuietAfterMs) MarkQuiet(clock_.WallMs() - (now - since));
   }
 }
@@ -119,18 +118,18 @@ void CalibrationRun::Tick() {
 // ---- The operator ----
 
 bool CalibrationRun::CanGoBack() const {
-  return Running() && current_ > 0;
+  return Running() && stored_.current > 0;
 }
 
 bool CalibrationRun::CanSend() const {
   return Running() && connected_ &&
-         kCalibrationSteps[static_cast<size_t>(current_)].kind == StepKind::kCommand;
+         kCalibrationSteps[static_cast<size_t>(stored_.current)].kind == StepKind::kCommand;
 }
 
 bool CalibrationRun::CanGoNext() const {
   if (!Running()) return false;
-  const StepRecord& s = steps_[static_cast<size_t>(current_)];
-  if (kCalibrationSteps[static_cast<size_t>(current_)].kind == StepKind::kPowerCycle) {
+  const StepRecord& s = stored_.steps[static_cast<size_t>(stored_.current)];
+  if (kCalibrationSteps[static_cast<size_t>(stored_.current)].kind == StepKind::kPowerCycle) {
     return s.backWallMs != 0;
   }
   return s.sends > 0;
@@ -142,45 +141,27 @@ bool CalibrationRun::CanSkip() const {
 
 void CalibrationRun::Back() {
   if (!CanGoBack()) return;
-  Enter(current_ - 1);
+  Enter(stored_.current - 1);
   Changed();
 }
 
 void CalibrationRun::Next() {
-  if (!CanGoNext()) return;
-  Current().status = StepRecord::Status::kDone;
-  Current().doneWallMs = clock_.WallMs();
-  if (current_ + 1 < kCalibrationStepCount) {
-    Enter(current_ + 1);
-  } else {
-    current_ = kCalibrationStepCount;
-    status_ = Status::kComplete;
-  }
-  Changed();
+  if (CanGoNext()) Leave(StepRecord::Status::kDone);
 }
 
 void CalibrationRun::Skip() {
-  if (!CanSkip()) return;
-  Current().status = StepRecord::Status::kSkipped;
-  Current().doneWallMs = clock_.WallMs();
-  if (current_ + 1 < kCalibrationStepCount) {
-    Enter(current_ + 1);
-  } else {
-    current_ = kCalibrationStepCount;
-    status_ = Status::kComplete;
-  }
-  Changed();
+  if (CanSkip()) Leave(StepRecord::Status::kSkipped);
 }
 
 void CalibrationRun::SetNote(const std::string& note) {
-  if (note == note_) return;
-  note_ = note;
+  if (note == stored_.note) return;
+  stored_.note = note;
   Changed();
 }
 
 void CalibrationRun::Abandon() {
-  if (status_ != Status::kRunning) return;
-  status_ = Status::kAbandoned;
+  if (stored_.status != Status::kRunning) return;
+  stored_.status = Status::kAbandoned;
   Changed();
 }
 
@@ -188,8 +169,8 @@ void CalibrationRun::Abandon() {
 
 StepLiveState CalibrationRun::LiveState(int index) const {
   using S = StepLiveState::State;
-  const StepRecord& s = steps_[static_cast<size_t>(index)];
-  const bool isCurrent = Running() && index == current_;
+  const StepRecord& s = stored_.steps[static_cast<size_t>(index)];
+  const bool isCurrent = Running() && index == stored_.current;
   StepLiveState live;
   live.replies = s.repliesSinceSend;
   if (!isCurrent && s.status == StepRecord::Status::kSkipped) {
@@ -230,7 +211,7 @@ StepLiveState CalibrationRun::LiveState(int index) const {
 
 std::vector<std::string> CalibrationRun::VersionReplies() const {
   std::vector<std::string> texts;
-  for (const StepEntry& entry : steps_[kVersionStep].entries) {
+  for (const StepEntry& entry : stored_.steps[kVersionStep].entries) {
     if (entry.kind == StepEntry::Kind::kSent) texts.clear();
     if (entry.kind == StepEntry::Kind::kReply) texts.push_back(entry.text);
   }
@@ -239,28 +220,20 @@ std::vector<std::string> CalibrationRun::VersionReplies() const {
 
 // ---- Storing ----
 
-CalibrationRun::Stored CalibrationRun::Save() const {
-  return {status_, current_, startWallMs_, port_, baud_, note_, values_, steps_};
-}
-
 void CalibrationRun::Restore(const Stored& stored) {
-  status_ = stored.status;
-  current_ = std::clamp(stored.current, 0, kCalibrationStepCount);
-  if (status_ == Status::kRunning && current_ == kCalibrationStepCount) status_ = Status::kComplete;
-  startWallMs_ = stored.startWallMs;
-  port_ = stored.port;
-  baud_ = stored.baud;
-  note_ = stored.note;
-  values_ = stored.values;
-  steps_ = stored.steps;
+  stored_ = stored;
+  stored_.current = std::clamp(stored.current, 0, kCalibrationStepCount);
+  if (stored_.status == Status::kRunning && stored_.current == kCalibrationStepCount) {
+    stored_.status = Status::kComplete;
+  }
   connected_ = false;
-  frameSeen_ = false;
+  lastFrameSteadyMs_ = 0;
   const int64_t wallNow = clock_.WallMs();
   const int64_t steadyNow = clock_.SteadyMs();
   const auto steadyOf = [&](int64_t wall) {
     return steadyNow - std::max<int64_t>(0, wallNow - wall);
   };
-  for (StepRecord& step : steps_) {
+  for (StepRecord& step : stored_.steps) {
     step.repliesSinceSend = 0;
     step.noReplyNoted = false;
     step.lastSentSteadyMs = steadyOf(step.lastSentWallMs);
@@ -276,19 +249,36 @@ void CalibrationRun::Restore(const Stored& stored) {
       }
     }
   }
-  if (Running()) Enter(current_);
+  if (Running()) Enter(stored_.current);
   Changed();
 }
 
 // ---- Helpers ----
 
 void CalibrationRun::Enter(int index) {
-  current_ = index;
+  stored_.current = index;
   StepRecord& step = Current();
   step.currentSinceSteadyMs = clock_.SteadyMs();
   // Stepping onto the power cycle while nothing is connected: the gimbal is
   // already quiet for this tool.
   if (OnPowerCycle() && !connected_ && step.quietWallMs == 0) MarkQuiet(clock_.WallMs());
+}
+
+void CalibrationRun::Leave(StepRecord::Status status) {
+  Current().status = status;
+  Current().doneWallMs = clock_.WallMs();
+  if (stored_.current + 1 < kCalibrationStepCount) {
+    Enter(stored_.current + 1);
+  } else {
+    stored_.current = kCalibrationStepCount;
+    stored_.status = Status::kComplete;
+  }
+  Changed();
+}
+
+int64_t CalibrationRun::QuietSinceSteadyMs() const {
+  return std::max(lastFrameSteadyMs_,
+                  stored_.steps[static_cast<size_t>(stored_.current)].currentSinceSteadyMs);
 }
 
 void CalibrationRun::AddEntry(StepEntry::Kind kind, int64_t sinceMs, uint8_t value,

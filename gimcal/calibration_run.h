@@ -127,16 +127,16 @@ class CalibrationRun {
   void Abandon();
 
   // ---- What it shows ----
-  Status status() const { return status_; }
-  int current() const { return current_; }  // kCalibrationStepCount once complete
-  const StepRecord& step(int index) const { return steps_[static_cast<size_t>(index)]; }
+  Status status() const { return stored_.status; }
+  int current() const { return stored_.current; }  // kCalibrationStepCount once complete
+  const StepRecord& step(int index) const { return stored_.steps[static_cast<size_t>(index)]; }
   StepLiveState LiveState(int index) const;
   bool connected() const { return connected_; }
-  const std::string& port() const { return port_; }
-  int baud() const { return baud_; }
-  int64_t startWallMs() const { return startWallMs_; }
-  const std::string& note() const { return note_; }
-  const std::array<std::string, kValueSlotCount>& values() const { return values_; }
+  const std::string& port() const { return stored_.port; }
+  int baud() const { return stored_.baud; }
+  int64_t startWallMs() const { return stored_.startWallMs; }
+  const std::string& note() const { return stored_.note; }
+  const std::array<std::string, kValueSlotCount>& values() const { return stored_.values; }
   // The texts the gimbal gave to the last version query.
   std::vector<std::string> VersionReplies() const;
   // Grows with every change the report shows (not with the values, which
@@ -157,30 +157,28 @@ class CalibrationRun {
     std::array<StepRecord, kCalibrationStepCount> steps;
   };
   void Restore(const Stored& stored);
-  Stored Save() const;
+  const Stored& Save() const { return stored_; }
 
  private:
-  StepRecord& Current() { return steps_[static_cast<size_t>(current_)]; }
-  bool Running() const { return status_ == Status::kRunning && current_ < kCalibrationStepCount; }
-  bool OnPowerCycle() const { return Running() && current_ == kPowerCycleStep; }
+  StepRecord& Current() { return stored_.steps[static_cast<size_t>(stored_.current)]; }
+  bool Running() const {
+    return stored_.status == Status::kRunning && stored_.current < kCalibrationStepCount;
+  }
+  bool OnPowerCycle() const { return Running() && stored_.current == kPowerCycleStep; }
   void Enter(int index);
+  // Leaves the current step with this status for the next, or completes the run.
+  void Leave(StepRecord::Status status);
+  // Since when the power cycle counts the line as quiet: the last frame, or
+  // when the step became current if that is later.
+  int64_t QuietSinceSteadyMs() const;
   void AddEntry(StepEntry::Kind kind, int64_t sinceMs = -1, uint8_t value = 0,
                 std::string text = {});
   void MarkQuiet(int64_t quietWallMs);
   void Changed() { ++revision_; }
 
   const ProcedureClock& clock_;
-  Status status_ = Status::kRunning;
-  int current_ = 0;
-  int64_t startWallMs_ = 0;
-  std::array<StepRecord, kCalibrationStepCount> steps_{};
-  std::array<std::string, kValueSlotCount> values_{};
-  std::string note_;
-  std::string port_;
-  int baud_ = 0;
+  Stored stored_;
   bool connected_ = false;
-  bool frameSeen_ = false;
-  int64_t lastFrameSteadyMs_ = 0;
-  int64_t lastFrameWallMs_ = 0;
+  int64_t lastFrameSteadyMs_ = 0;  // 0: no frame since the run was made or restored
   uint64_t revision_ = 0;
 };

@@ -60,13 +60,20 @@ CalibrationWindow::CalibrationWindow(CalibrationProcedure& procedure, OfferQueue
   resize(620, 560);
 
   tick_.setInterval(kTickMs);
+  // The run goes on while the window is closed (a command without a reply,
+  // a quiet line), so the procedure ticks; only a shown window renders.
   connect(&tick_, &QTimer::timeout, this, [this] {
     procedure_.Tick();
-    Render();
+    if (isVisible()) Render();
   });
   noteTimer_.setSingleShot(true);
   noteTimer_.setInterval(kNoteQuietMs);
   connect(&noteTimer_, &QTimer::timeout, this, &CalibrationWindow::NoteEdited);
+}
+
+CalibrationWindow::~CalibrationWindow() {
+  // gimcal ends while the operator is still typing: the note is kept.
+  if (noteTimer_.isActive()) NoteEdited();
 }
 
 void CalibrationWindow::BuildWidgets() {
@@ -200,6 +207,7 @@ void CalibrationWindow::ContinueFound() {
   if (!found_) return;
   procedure_.Continue(*found_);
   found_.reset();
+  followed_ = -1;
   note_->setPlainText(QString::fromStdString(procedure_.run().note()));
   tick_.start();
   Render();
@@ -209,6 +217,7 @@ void CalibrationWindow::StartNew() {
   if (found_) procedure_.Abandon(*found_);
   found_.reset();
   procedure_.StartNew();
+  followed_ = -1;
   note_->clear();
   noteTimer_.stop();
   tick_.start();
@@ -233,10 +242,7 @@ void CalibrationWindow::SaveReport() {
   // The worker gets a copy made here.
   const std::string text = procedure_.ReportText();
   offer.write = [text](const std::string& path, const SaveProgress&) {
-    AtomicFileWriter file;
-    SaveResult result = file.Open(path);
-    if (result.ok && !file.Write(text)) return SaveResult{false, file.error()};
-    return result.ok ? file.Commit() : result;
+    return WriteFileAtomically(path, text);
   };
   offers_.Add(std::move(offer));
 }
@@ -352,6 +358,7 @@ void CalibrationWindow::RenderStep(int index) {
   if (item->childCount() > static_cast<int>(record.entries.size())) {
     qDeleteAll(item->takeChildren());
   }
+  const int shownBefore = item->childCount();
   for (size_t e = static_cast<size_t>(item->childCount()); e < record.entries.size(); ++e) {
     auto* child = new QTreeWidgetItem(item);
     child->setText(0, EntryText(record.entries[e]));
@@ -360,11 +367,14 @@ void CalibrationWindow::RenderStep(int index) {
       child->setToolTip(0, QString::fromLatin1(record.entries[e].text));
     }
   }
-  if (current && !item->isExpanded()) {
-    item->setExpanded(true);
-    steps_->scrollToItem(item);
-  }
-  if (current && item->childCount() > 0) steps_->scrollToItem(item->child(item->childCount() - 1));
+  // The view follows the current step when the run moves to it or it gets
+  // an entry; otherwise it stays where the operator scrolled.
+  if (!current) return;
+  const bool arrived = followed_ != index;
+  if (!arrived && item->childCount() == shownBefore) return;
+  followed_ = index;
+  item->setExpanded(true);
+  steps_->scrollToItem(item->childCount() > 0 ? item->child(item->childCount() - 1) : item);
 }
 
 QString CalibrationWindow::StateText(int index) const {

@@ -24,11 +24,12 @@ class CalibrationWindow : public QWidget {
   // The offers are the main window's, so "Save report…" waits for any save
   // before it and remembers the folder like every other save.
   CalibrationWindow(CalibrationProcedure& procedure, OfferQueue& offers, QWidget* parent);
+  ~CalibrationWindow() override;
 
   // Shows the window beside its parent. Without a run it takes up the one an
   // earlier gimcal left unfinished, if the operator wants, or starts one.
   void Open();
-  // Shows what changed (the main window calls it after feeding the procedure).
+  // Shows what changed; the window's tick calls it while the window is shown.
   void Render();
 
   const CalibrationProcedure& procedure() const { return procedure_; }
@@ -55,7 +56,8 @@ class CalibrationWindow : public QWidget {
   OfferQueue& offers_;
   std::optional<CalibrationProcedure::Unfinished> found_;
   QTimer tick_;
-  QTimer noteTimer_;  // the note is stored once typing pauses
+  QTimer noteTimer_;   // the note is stored once typing pauses
+  int followed_ = -1;  // the step the view last scrolled to
 
   QLabel* lblInstruction_ = nullptr;
   QLabel* lblConnection_ = nullptr;

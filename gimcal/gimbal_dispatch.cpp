@@ -11,15 +11,17 @@ bool Printable(uint8_t b) {
   return b == 10 || b == 13 || (b >= 32 && b <= 127);
 }
 
-// bytes: any range of bytes (payload bytes, or a report's text).
-template <class Bytes>
-std::string PrintableText(const Bytes& bytes) {
+std::string PrintableText(std::span<const uint8_t> bytes) {
   std::string text;
-  for (const auto c : bytes) {
-    const auto b = static_cast<uint8_t>(c);
+  for (const uint8_t b : bytes) {
     if (Printable(b)) text.push_back(static_cast<char>(b));
   }
   return text;
+}
+
+// The text of a report whose type is classified as text.
+std::string TextOfReport(const TMavMessage& msg, uint8_t type) {
+  return ExtractPrintableText(msg, static_cast<int>(GimbalTextOffset(type)));
 }
 }  // namespace
 
@@ -38,6 +40,18 @@ std::string ExtractPrintableText(const TMavMessage& msg, int offset) {
   const std::span<const uint8_t> payload = PayloadOf(msg);
   const size_t from = offset < 0 ? 0 : static_cast<size_t>(offset);
   return from < payload.size() ? PrintableText(payload.subspan(from)) : std::string();
+}
+
+std::optional<GimbalTextLine> GimbalTextOf(const TMavMessage& msg) {
+  if (msg.MsgId != kMavGimbalService.id) return std::nullopt;
+  const uint8_t type = GimbalServiceType(PayloadOf(msg));
+  switch (ClassifyGimbalType(type)) {
+    case GimbalReport::kTextAt9:
+    case GimbalReport::kTextAt1:
+      return GimbalTextLine{type, TextOfReport(msg, type)};
+    default:
+      return std::nullopt;
+  }
 }
 
 std::string UnknownMessageLine(uint32_t msgId) {
@@ -89,7 +103,7 @@ void DispatchGimbalMessage(const TMavMessage& msg, GimbalDisplay& display) {
     }
     case GimbalReport::kTextAt9:
     case GimbalReport::kTextAt1:
-      display.AppendGimbalText(PrintableText(DecodeGimbalTextReport(payload).text));
+      display.AppendGimbalText(TextOfReport(msg, type));
       return;
     case GimbalReport::kUnlisted:
       display.AppendGimbalText(UnknownGimbalTypeLine(type));

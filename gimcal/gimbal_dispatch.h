@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "mav_def.h"
@@ -37,6 +38,15 @@ GimbalReport ClassifyGimbalType(uint8_t type);
 // Bytes 10, 13 and 32..127 of the payload from `offset` to its end; all other
 // bytes are left out, and a zero byte does not end the text.
 std::string ExtractPrintableText(const TMavMessage& msg, int offset);
+
+// A text report (gimbal message type 14, 15 or 254): its type and its text as
+// the text log shows it.
+struct GimbalTextLine {
+  uint8_t type = 0;
+  std::string text;
+};
+// The text report a valid frame carries; nothing for any other frame.
+std::optional<GimbalTextLine> GimbalTextOf(const TMavMessage& msg);
 
 // "Unknown message ID: 0x1E   = 30"
 std::string UnknownMessageLine(uint32_t msgId);

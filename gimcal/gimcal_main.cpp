@@ -19,6 +19,7 @@
 
 #include "calibration_window.h"
 #include "control_anchors.h"
+#include "gimbal_dispatch.h"
 #include "gimbal_number_forms.h"
 #include "gimcal_frames.h"
 #include "gimcal_texts.h"
@@ -561,8 +562,10 @@ void TForm1::ConnectionStarting() {
 void TForm1::HandleFrame(const TMavMessage& msg) {
   DispatchMessage(msg, values_);
   ScheduleDisplay();
+  // Only a run hears of the frames.
+  if (!guided_->HasRun()) return;
   guided_->FrameReceived();
-  if (const auto report = TextReportOf(msg)) guided_->TextReport(report->type, report->text);
+  if (const auto report = GimbalTextOf(msg)) guided_->TextReport(report->type, report->text);
 }
 
 void TForm1::OpenGuidedCalibration() {

@@ -131,3 +131,10 @@ SaveResult CopyFileAtomically(const std::string& from, const std::string& to,
   ::close(in);
   return result;
 }
+
+SaveResult WriteFileAtomically(const std::string& path, const std::string& text) {
+  AtomicFileWriter file;
+  const SaveResult result = file.Open(path);
+  if (result.ok && !file.Write(text)) return {false, file.error()};
+  return result.ok ? file.Commit() : result;
+}

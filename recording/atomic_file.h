@@ -56,3 +56,6 @@ class AtomicFileWriter {
 // maxBytes bytes, so a file still being appended to is copied as it was.
 SaveResult CopyFileAtomically(const std::string& from, const std::string& to,
                               const SaveProgress& progress = {}, uint64_t maxBytes = UINT64_MAX);
+
+// Writes one text as the whole file.
+SaveResult WriteFileAtomically(const std::string& path, const std::string& text);

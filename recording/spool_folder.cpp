@@ -37,17 +37,17 @@ int LockIfFree(const std::string& path, int& err) {
 }
 }  // namespace
 
-std::string DefaultSpoolFolder() {
+std::string StateFolder() {
   const char* state = std::getenv("XDG_STATE_HOME");
-  std::string base;
-  if (state != nullptr && *state == '/') {
-    base = state;
-  } else {
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || *home == '\0') return {};
-    base = std::string(home) + "/.local/state";
-  }
-  return base + "/k75-tools/recordings";
+  if (state != nullptr && *state == '/') return std::string(state) + "/k75-tools";
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || *home == '\0') return {};
+  return std::string(home) + "/.local/state/k75-tools";
+}
+
+std::string DefaultSpoolFolder() {
+  const std::string state = StateFolder();
+  return state.empty() ? state : state + "/recordings";
 }
 
 SaveResult MakeSpoolFolder(const std::string& folder) {

@@ -19,7 +19,11 @@
 
 enum class SpoolKind { Telemetry, TextLog };
 
-// The folder for the current user; "" when neither XDG_STATE_HOME nor HOME is set.
+// The tools' state folder for the current user: $XDG_STATE_HOME/k75-tools
+// (~/.local/state/k75-tools when the variable is unset, empty or not
+// absolute); "" when neither it nor HOME is set.
+std::string StateFolder();
+// StateFolder()/recordings; "" without a state folder.
 std::string DefaultSpoolFolder();
 // Makes the folder and any missing parents with mode 0700.
 SaveResult MakeSpoolFolder(const std::string& folder);

@@ -269,6 +269,36 @@ class TestCalibrationRun : public QObject {
     QVERIFY(!ParseCalibrationState("hello\n"));
   }
 
+  // The status is read from the first bytes of a state file alone.
+  void statusFromTheHeadOfAState_data() {
+    QTest::addColumn<QString>("head");
+    QTest::addColumn<int>("status");  // -1: not a state
+    const auto head = [](CalibrationRun::Status status) {
+      CalibrationRun::Stored stored;
+      stored.status = status;
+      stored.note = "a note longer than the head that is read of the file";
+      return QString::fromStdString(CalibrationStateText(stored).substr(0, 64));
+    };
+    using St = CalibrationRun::Status;
+    QTest::newRow("running") << head(St::kRunning) << static_cast<int>(St::kRunning);
+    QTest::newRow("complete") << head(St::kComplete) << static_cast<int>(St::kComplete);
+    QTest::newRow("abandoned") << head(St::kAbandoned) << static_cast<int>(St::kAbandoned);
+    const QString running = head(St::kRunning);
+    const int status = running.indexOf(QLatin1String("status ")) + 7;
+    QTest::newRow("cut before the status") << running.left(status) << -1;
+    QTest::newRow("cut after the digit") << running.left(status + 1) << -1;
+    QTest::newRow("unknown status") << QString(running).replace(status, 1, QLatin1Char('3')) << -1;
+    QTest::newRow("two digits") << QString(running).insert(status, QLatin1Char('1')) << -1;
+    QTest::newRow("other file") << QStringLiteral("hello\nstatus 0\n") << -1;
+    QTest::newRow("empty") << QString() << -1;
+  }
+  void statusFromTheHeadOfAState() {
+    QFETCH(QString, head);
+    QFETCH(int, status);
+    const auto read = CalibrationStateStatus(head.toStdString());
+    QCOMPARE(read ? static_cast<int>(*read) : -1, status);
+  }
+
   // The files in the folder: written at once, found again by a new gimcal,
   // continued or put aside.
   void procedureKeepsTheRunOnDisk() {

@@ -105,6 +105,13 @@ void TestGimbalDispatch::gimbalTypesByTable() {
       want << expected;
     }
     QCOMPARE(Gimbal(payload), want);
+    // The guided calibration gets the same text reports as the text log.
+    const auto report = GimbalTextOf(MakeFrame(5002, payload));
+    QCOMPARE(report.has_value(), type == 14 || type == 15 || type == 254);
+    if (report) {
+      QCOMPARE(int{report->type}, type);
+      QCOMPARE(QStringLiteral("text ") + QString::fromLatin1(report->text), want.value(0));
+    }
   }
 }
 
@@ -126,6 +133,8 @@ void TestGimbalDispatch::messageIds() {
   QFETCH(int, msgId);
   QFETCH(QStringList, expected);
   QCOMPARE(Dispatched(static_cast<uint32_t>(msgId), Payload(20).U32(0, 1000)), expected);
+  // A text report's type byte in another message is no text report.
+  QVERIFY(!GimbalTextOf(MakeFrame(static_cast<uint32_t>(msgId), Payload(20).U8(0, 254))));
 }
 
 // Field offsets and what a payload cut short reads as.

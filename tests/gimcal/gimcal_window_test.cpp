@@ -15,9 +15,11 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <QtTest>
 #include <optional>
 
+#include "calibration_window.h"
 #include "fire_timer.h"
 #include "frame_decoder.h"
 #include "gimcal_main.h"
@@ -135,6 +137,10 @@ class TestGimcalWindow : public QObject {
   void firstRunDefaults();
   void storedPropertiesRoundTrip();
 
+  void guidedWindowRendersOnlyWhileShown();
+  void guidedWindowKeepsWhereTheOperatorScrolled();
+  void guidedNoteTypedJustBeforeQuitIsKept();
+
  private:
   void Make(const QStringList& arguments = {QStringLiteral("gimcal")});
   bool ConnectToPty();
@@ -151,6 +157,7 @@ class TestGimcalWindow : public QObject {
   QString Panel(int i) const {
     return form->findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(i))->text();
   }
+  CalibrationWindow* OpenGuided();
 
   std::unique_ptr<PtyPair> pty;
   ScriptedSaveDialog* dialog = nullptr;  // owned by the window
@@ -995,6 +1002,88 @@ void TestGimcalWindow::storedPropertiesRoundTrip() {
   Make();
   form->ReadStoredProperties();
   QCOMPARE(Child<QComboBox>("cbSpeed")->currentText(), QStringLiteral("250000"));
+}
+
+// ---- The guided calibration beside it ----
+
+// Connected, with a new run in the guided window (the earlier tests' runs are
+// left unfinished in the shared state folder).
+CalibrationWindow* TestGimcalWindow::OpenGuided() {
+  Make();
+  if (!ConnectToPty()) return nullptr;
+  Child<QPushButton>("btnGuided")->click();
+  auto* window = form->findChild<CalibrationWindow*>();
+  if (window == nullptr) return nullptr;
+  if (auto* startNew = window->findChild<QPushButton*>(QStringLiteral("btnStartNew"));
+      startNew->isVisible()) {
+    startNew->click();
+  }
+  return window->procedure().HasRun() ? window : nullptr;
+}
+
+// The run goes on while the window is closed; the window catches up when it
+// is opened again.
+void TestGimcalWindow::guidedWindowRendersOnlyWhileShown() {
+  CalibrationWindow* window = OpenGuided();
+  QVERIFY(window != nullptr);
+  const CalibrationRun& run = window->procedure().run();
+  QTreeWidgetItem* versions =
+      window->findChild<QTreeWidget*>(QStringLiteral("twSteps"))->topLevelItem(0);
+  const int shown = versions->childCount();
+  QCOMPARE(shown, static_cast<int>(run.step(0).entries.size()));
+  window->close();
+  for (int i = 0; i < 3; ++i) Child<QPushButton>("btnVersion")->click();
+  QCOMPARE(run.step(0).sends, 3);
+  QTest::qWait(1000);  // the window's tick comes several times
+  QCOMPARE(versions->childCount(), shown);
+
+  Child<QPushButton>("btnGuided")->click();
+  QVERIFY(window->isVisible());
+  QCOMPARE(versions->childCount(), static_cast<int>(run.step(0).entries.size()));
+  QVERIFY(versions->childCount() >= shown + 3);
+}
+
+// The ticks leave the list where the operator scrolled; a new entry under the
+// current step brings its newest line into view again.
+void TestGimcalWindow::guidedWindowKeepsWhereTheOperatorScrolled() {
+  CalibrationWindow* window = OpenGuided();
+  QVERIFY(window != nullptr);
+  auto* steps = window->findChild<QTreeWidget*>(QStringLiteral("twSteps"));
+  QScrollBar* bar = steps->verticalScrollBar();
+  auto* version = Child<QPushButton>("btnVersion");
+  const auto newestShown = [steps] {
+    QTreeWidgetItem* item = steps->topLevelItem(0);
+    if (item->childCount() == 0) return false;
+    const QRect row = steps->visualItemRect(item->child(item->childCount() - 1));
+    return row.isValid() && steps->viewport()->rect().contains(row);
+  };
+  // More entries than the list shows at once.
+  for (int i = 0; i < 40; ++i) version->click();
+  QTRY_VERIFY(bar->maximum() > 0);
+  QVERIFY(newestShown());
+
+  bar->setValue(0);
+  QTest::qWait(1000);  // several ticks
+  QCOMPARE(bar->value(), 0);
+  QVERIFY(!newestShown());
+
+  version->click();
+  QTRY_VERIFY(newestShown());
+  QVERIFY(bar->value() > 0);
+}
+
+// gimcal ends before the note's pause runs out: the note is in the report.
+void TestGimcalWindow::guidedNoteTypedJustBeforeQuitIsKept() {
+  CalibrationWindow* window = OpenGuided();
+  QVERIFY(window != nullptr);
+  const std::string reportPath = window->procedure().reportPath();
+  QTest::keyClicks(window->findChild<QPlainTextEdit*>(QStringLiteral("edNote")),
+                   QStringLiteral("left motor warm"));
+  form.reset();
+  QFile report(QString::fromStdString(reportPath));
+  QVERIFY(report.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(report.readAll());
+  QVERIFY2(text.contains(QLatin1String("Note:\n  left motor warm\n")), qPrintable(text));
 }
 
 K75_TOOL_TEST_MAIN(TestGimcalWindow)

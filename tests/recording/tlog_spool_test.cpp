@@ -312,11 +312,17 @@ TEST(SpoolFolder, FollowsXdgStateHomeThenHome) {
   const std::string state = savedState ? savedState : "", home = savedHome ? savedHome : "";
   ::setenv("HOME", "/home/pilot", 1);
   ::setenv("XDG_STATE_HOME", "/var/state/pilot", 1);
+  EXPECT_EQ(StateFolder(), "/var/state/pilot/k75-tools");
   EXPECT_EQ(DefaultSpoolFolder(), "/var/state/pilot/k75-tools/recordings");
   ::setenv("XDG_STATE_HOME", "", 1);  // empty counts as unset
   EXPECT_EQ(DefaultSpoolFolder(), "/home/pilot/.local/state/k75-tools/recordings");
+  ::setenv("XDG_STATE_HOME", "relative/state", 1);  // so does a relative path
+  EXPECT_EQ(StateFolder(), "/home/pilot/.local/state/k75-tools");
   ::unsetenv("XDG_STATE_HOME");
   EXPECT_EQ(DefaultSpoolFolder(), "/home/pilot/.local/state/k75-tools/recordings");
+  ::unsetenv("HOME");  // nowhere to keep state
+  EXPECT_EQ(StateFolder(), "");
+  EXPECT_EQ(DefaultSpoolFolder(), "");
   savedState ? ::setenv("XDG_STATE_HOME", state.c_str(), 1) : ::unsetenv("XDG_STATE_HOME");
   savedHome ? ::setenv("HOME", home.c_str(), 1) : ::unsetenv("HOME");
 }
