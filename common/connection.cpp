@@ -316,7 +316,8 @@ void Connection::DrainOutgoing() {
       stallShown_ = false;
       qCInfo(lcLink) << "line takes data again";
       SetStatusText(statusBeforeStall_);
-      SetState(stateBeforeStall_);
+      // A pause made during the stall stays.
+      if (state_ == ConnectionState::kStalled) SetState(ConnectionState::kConnected);
     }
   }
   const bool waiting = !outgoing_.Empty();
@@ -332,10 +333,10 @@ void Connection::OnLineStalled() {
   if (outgoing_.Empty() || stallShown_) return;
   qCInfo(lcLink) << "line takes no data;" << outgoing_.WaitingBytes() << "bytes wait";
   statusBeforeStall_ = statusText_;
-  stateBeforeStall_ = state_;
   stallShown_ = true;
   SetStatusText(Tr(common_text::stsDeviceNotTakingData));
-  SetState(ConnectionState::kStalled);
+  // Paused sending stays paused; the status says the line is stuck.
+  if (state_ == ConnectionState::kConnected) SetState(ConnectionState::kStalled);
 }
 
 void Connection::StopSending() {

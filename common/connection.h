@@ -32,6 +32,7 @@ enum class ConnectionState {
   kConnected,      // frames come in and go out
   kStalled,        // connected, but the line has taken nothing for a while
   kPausedSending,  // connected and receiving; sending waits for the next Connect
+                   // (stays so while the line stalls)
   kLost,           // the device failed; the connection ended
   kReconnecting,   // lost, waiting for the device to come back
 };
@@ -217,7 +218,6 @@ class Connection : public QObject {
   std::unique_ptr<QSocketNotifier> writeNotifier_;
   QTimer stallTimer_;  // runs while frames wait and the line takes nothing
   QString statusBeforeStall_;
-  ConnectionState stateBeforeStall_ = ConnectionState::kConnected;
   bool stallShown_ = false;
   QString lineSpeed_;           // as it was when the port was opened
   bool openAttempted_ = false;  // this Connect opened the port (not already open)
