@@ -76,7 +76,14 @@ void Connection::Connect(const ConnectionRequest& request) {
   if (reappearance_) reappearance_->cancel();
   reconnectPending_.clear();
   const bool wasOpen = PortConnected();
+  // On the open port the connection starts over: it keeps the port and speed
+  // it was opened with, whatever the boxes say now.
+  const ConnectionRequest running = request_;
   request_ = request;
+  if (wasOpen) {
+    request_.port = running.port;
+    request_.speed = running.speed;
+  }
   qCInfo(lcSession) << "connect" << request.port << request.speed << "record" << request.record
                     << "reconnect" << request.reconnect;
   const std::string folder =

@@ -126,6 +126,8 @@ class Connection : public QObject {
   virtual QString ReceivedText() const = 0;
   // The device of the current or last connection; the one a reconnect waits for.
   const QString& connectedPort() const { return connectedPort_; }
+  // The last Connect's request; on a port that was open already, with the
+  // port and speed the running connection opened with.
   const ConnectionRequest& request() const { return request_; }
   // The recording of the current connection (the innermost); null when none.
   const Recording* recording() const {

@@ -701,6 +701,31 @@ class ConnectionTest : public QObject {
     QCOMPARE(session_->state(), S::kConnected);
   }
 
+  // Connect pressed again with other boxes: the running connection keeps the
+  // port and speed it opened with, and the request says so.
+  void aSecondConnectKeepsTheRunningPortAndSpeed_data() {
+    QTest::addColumn<bool>("settled");
+    QTest::newRow("while the port settles") << false;
+    QTest::newRow("while connected") << true;
+  }
+  void aSecondConnectKeepsTheRunningPortAndSpeed() {
+    QFETCH(bool, settled);
+    const QString port = host_->port;
+    const QString speed = host_->speed;
+    Connect();
+    if (settled) QTRY_VERIFY(!session_->Settling());
+    host_->port = QStringLiteral("/dev/does-not-exist-k75");
+    host_->speed = QStringLiteral("115200");
+    Connect();
+    QTRY_VERIFY(!session_->Settling());
+    QCOMPARE(session_->state(), ConnectionState::kConnected);
+    QCOMPARE(session_->request().port, port);
+    QCOMPARE(session_->request().speed, speed);
+    QCOMPARE(session_->connectedPort(), port);
+    QVERIFY(pty_->Write(Frame(0, {1})));
+    QTRY_COMPARE(host_->handled.size(), size_t{1});
+  }
+
   // Connect pressed while the last recording is still being written: the
   // write goes on, the new connection records from its first frame, and both
   // files are whole.
