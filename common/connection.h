@@ -111,7 +111,6 @@ class Connection : public QObject {
   void SetReconnectHeld(bool held);
 
   // Status text: the connection's own, and any the window sets.
-  const QString& statusText() const { return statusText_; }
   void SetStatusText(const QString& text);
 
   ConnectionState state() const { return state_; }

@@ -15,10 +15,6 @@ const QStringList kSaveDialogFilters = [] {
   return filters;
 }();
 
-bool IsTlogPath(const QString& path) {
-  return path.endsWith(QLatin1String(".tlog"), Qt::CaseInsensitive);
-}
-
 std::optional<QString> QtSaveDialogSeam::AskFileName(QWidget* parent,
                                                      const SaveDialogState& state) {
   const int index = qBound(1, state.filterIndex, static_cast<int>(kSaveDialogFilters.size()));

@@ -22,9 +22,8 @@ struct SaveDialogState {
 // "CSV file|*.csv|Text files|*.txt|Screenshot|*.png|All files|*|MAVLink
 // telemetry log|*.tlog" in Qt's form.
 extern const QStringList kSaveDialogFilters;
-// The 1-based entry of the telemetry log, and whether a chosen path names one.
+// The 1-based entry of the telemetry log.
 constexpr int kTlogFilterIndex = 5;
-bool IsTlogPath(const QString& path);
 
 // The dialog and the error box as one replaceable piece, so tests can answer them.
 class SaveDialogSeam {
