@@ -21,6 +21,7 @@
 #include "common_texts.h"
 #include "diagnostics_log.h"
 #include "k75_version.h"
+#include "log_categories.h"
 #include "port_help.h"
 #include "save_dialog.h"
 #include "spool_folder.h"

@@ -22,7 +22,7 @@
 
 #include "common_texts.h"
 #include "device_watcher.h"
-#include "diagnostics_log.h"
+#include "log_categories.h"
 #include "port_help_text.h"
 #include "recording_offers.h"
 #include "screen_fit.h"
