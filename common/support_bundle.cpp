@@ -31,7 +31,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr size_t kChunk = 64 * 1024;
-constexpr int kAllFilesFilter = 4;  // the save dialog's "All files (*)"
 
 QByteArray ReadWholeFile(const QString& path) {
   QFile file(path);
@@ -362,7 +361,7 @@ Offer SupportBundleOffer(std::shared_ptr<const SupportBundleParts> parts,
   offer.title = Tr(common_text::titSaveSupportBundle);
   offer.restoreTitle = true;
   offer.fileName = SupportBundleName(parts->tool, parts->createdAt);
-  offer.filterIndex = kAllFilesFilter;
+  offer.filterIndex = SaveFilter::kAllFiles;
   offer.restoreFilter = true;
   offer.restoreFileName = true;
   // The parts are the worker's alone until the write has finished.

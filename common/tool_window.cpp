@@ -150,7 +150,7 @@ void ToolWindow::WireConnection(Connection& connection) {
   connect(&connection, &Connection::connectionEnded, this, [this] {
     ShowCounters();
     // Proposed even when nothing is offered, as the dialog has always done.
-    saveDialogState_.filterIndex = 1;
+    saveDialogState_.filterIndex = SaveFilter::kCsv;
     saveDialogState_.fileName = ProposedCsvName(QDateTime::currentDateTime());
   });
   connect(&connection, &Connection::recordingEnded, this,

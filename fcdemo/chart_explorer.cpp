@@ -386,7 +386,7 @@ bool ExportVisibleRange(OfferQueue& offers, ChartExplorer& explorer) {
   auto rows = std::make_shared<const std::vector<ChartExportRow>>(explorer.VisibleRows());
   const std::vector<std::string> names = explorer.SeriesNames();
   Offer offer;
-  offer.filterIndex = 1;  // CSV
+  offer.filterIndex = SaveFilter::kCsv;
   offer.fileName = QStringLiteral("FDcharts_") +
                    QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")) +
                    QStringLiteral(".csv");
