@@ -73,8 +73,7 @@ void Connection::SetStatusText(const QString& text) {
 void Connection::Connect(const ConnectionRequest& request) {
   // Pressed again while the port settles: that connection is still on its way.
   if (Settling()) return;
-  if (reappearance_) reappearance_->cancel();
-  reconnectPending_.clear();
+  StopWaitingForDevice();
   const bool wasOpen = PortConnected();
   // On the open port the connection starts over: it keeps the port and speed
   // it was opened with, whatever the boxes say now.
@@ -203,20 +202,18 @@ void Connection::OnDeviceError(const std::string& text) {
 
 void Connection::Disconnect() {
   qCInfo(lcSession) << "disconnect";
-  if (reappearance_) reappearance_->cancel();
-  reconnectPending_.clear();
-  StopSending();
-  ClosePort();
-  SetStatusText(config_.texts.disconnected);
-  SetState(ConnectionState::kClosed);
-  EndRecordings();
+  Close(&config_.texts.disconnected);
 }
 
 void Connection::CloseForExit() {
-  if (reappearance_) reappearance_->cancel();
-  reconnectPending_.clear();
+  Close(nullptr);
+}
+
+void Connection::Close(const QString* status) {
+  StopWaitingForDevice();
   StopSending();
   ClosePort();
+  if (status) SetStatusText(*status);
   SetState(ConnectionState::kClosed);
   EndRecordings();
 }
@@ -233,8 +230,7 @@ void Connection::SetReconnect(bool reconnect) {
   request_.reconnect = reconnect;
   if (reconnect) return;
   // Unticking gives up waiting for a lost device.
-  if (reappearance_) reappearance_->cancel();
-  reconnectPending_.clear();
+  StopWaitingForDevice();
   if (state_ == ConnectionState::kReconnecting) SetState(ConnectionState::kLost);
 }
 
@@ -256,7 +252,7 @@ void Connection::ClosePort() {
 
 void Connection::Shutdown() {
   const QSignalBlocker quiet(this);
-  if (reappearance_) reappearance_->cancel();
+  StopWaitingForDevice();
   StopSending();
   flushTimer_.stop();
   pump_.reset();
@@ -376,6 +372,11 @@ void Connection::WatchForDevice() {
   qCInfo(lcSession) << "waiting for" << connectedPort_ << "to come back";
   reappearance_->watchFor(connectedPort_);
   SetState(ConnectionState::kReconnecting);
+}
+
+void Connection::StopWaitingForDevice() {
+  if (reappearance_) reappearance_->cancel();
+  reconnectPending_.clear();
 }
 
 void Connection::SetReconnectHeld(bool held) {

@@ -193,11 +193,14 @@ class Connection : public QObject {
   void StopSending();
   void OnFrame(const TMavMessage& msg);
   void OnDeviceError(const std::string& text);
+  // Disconnect and closing the window: status null leaves the text as it is.
+  void Close(const QString* status);
   void ClosePort();
   void EndRecordings();
   void FlushSpools();
   void NoteFallBack(const Recording& recording);
   void WatchForDevice();
+  void StopWaitingForDevice();
   void OnDeviceBack(const QString& path);
   void Reconnect();
 
