@@ -12,6 +12,11 @@ namespace {
 // Spooled frames reach the kernel within a second: the spool's buffer holds
 // at most a quarter second, and this timer empties it on a quiet line.
 constexpr int kSpoolFlushMs = 250;
+
+ConnectionConfig WithSpoolFolder(ConnectionConfig config) {
+  if (config.spoolFolder.empty()) config.spoolFolder = DefaultSpoolFolder();
+  return config;
+}
 }  // namespace
 
 const char* ConnectionStateName(ConnectionState state) {
@@ -37,7 +42,7 @@ const char* ConnectionStateName(ConnectionState state) {
 }
 
 Connection::Connection(ConnectionConfig config, FrameHandler frames, QObject* parent)
-    : QObject(parent), config_(std::move(config)), frames_(std::move(frames)) {
+    : QObject(parent), config_(WithSpoolFolder(std::move(config))), frames_(std::move(frames)) {
   flushTimer_.setInterval(kSpoolFlushMs);
   connect(&flushTimer_, &QTimer::timeout, this, &Connection::FlushSpools);
   settleTimer_.setSingleShot(true);
@@ -85,14 +90,12 @@ void Connection::Connect(const ConnectionRequest& request) {
   }
   qCInfo(lcSession) << "connect" << request.port << request.speed << "record" << request.record
                     << "reconnect" << request.reconnect;
-  const std::string folder =
-      config_.spoolFolder.empty() ? DefaultSpoolFolder() : config_.spoolFolder;
   // The rows' times and the spool's stamps count from the same instant.
   const RecordingClock clock = RecordingClock::StartNow();
-  recordings_.push_back(
-      std::make_shared<Recording>(RecordingSetup{folder, config_.spoolTool, config_.csvLastIndex,
-                                                 config_.texts.csvTimeWord.toStdString()},
-                                  clock));
+  recordings_.push_back(std::make_shared<Recording>(
+      RecordingSetup{config_.spoolFolder, config_.spoolTool, config_.csvLastIndex,
+                     config_.texts.csvTimeWord.toStdString()},
+      clock));
   ResetCounters();
   port().StartTicks = clock.startMonoUs / 1000;
   emit connectStarting();

@@ -61,7 +61,8 @@ struct ConnectionConfig {
   ConnectionTexts texts;
   int csvLastIndex = 0;  // last byte column of the CSV recording
   // Names the recording's spool files ("fcdemo", "gimcal"); spools go to
-  // spoolFolder, by default DefaultSpoolFolder().
+  // spoolFolder, by default DefaultSpoolFolder() as it was when the
+  // connection was made (its config() names the folder in use).
   std::string spoolTool;
   std::string spoolFolder;
   // Adapters that reset on DTR need a moment after the port opens before
