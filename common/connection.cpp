@@ -97,6 +97,7 @@ void Connection::Connect(const ConnectionRequest& request) {
                      config_.texts.csvTimeWord.toStdString()},
       clock));
   ResetCounters();
+  startUs_ = clock.startMonoUs;
   port().StartTicks = clock.startMonoUs / 1000;
   emit connectStarting();
   if (!wasOpen) SetState(ConnectionState::kOpening);
@@ -176,10 +177,11 @@ void Connection::StartConnection() {
 }
 
 void Connection::OnFrame(const TMavMessage& msg) {
+  frameStampUs_ = MonotonicUs();
   frames_(msg);
   if (request_.record && !recordings_.empty()) {
     Recording& recording = *recordings_.back();
-    if (!recording.Append(msg, MonotonicUs())) NoteFallBack(recording);
+    if (!recording.Append(msg, frameStampUs_)) NoteFallBack(recording);
   }
   CountReceived();
 }

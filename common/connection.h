@@ -121,6 +121,10 @@ class Connection : public QObject {
   bool Receiving() const { return pump_ != nullptr; }
   const FramePump* pump() const { return pump_.get(); }
   const OutgoingQueue& outgoing() const { return outgoing_; }
+  // The monotonic time of the frame being handled, read once for the frame
+  // handler and the recording alike; and of the last Connect.
+  uint64_t FrameStampUs() const { return frameStampUs_; }
+  uint64_t StartUs() const { return startUs_; }
   // "S: <sent>" and "R: <received>" in the tool's counter width.
   virtual QString SentText() const = 0;
   virtual QString ReceivedText() const = 0;
@@ -223,6 +227,8 @@ class Connection : public QObject {
   std::unique_ptr<QSocketNotifier> writeNotifier_;
   QTimer stallTimer_;  // runs while frames wait and the line takes nothing
   QString statusBeforeStall_;
+  uint64_t frameStampUs_ = 0;
+  uint64_t startUs_ = 0;
   bool stallShown_ = false;
   QString lineSpeed_;           // as it was when the port was opened
   bool openAttempted_ = false;  // this Connect opened the port (not already open)
