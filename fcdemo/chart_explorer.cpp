@@ -198,6 +198,15 @@ bool ChartExplorer::following() const {
   return charts_.empty() || charts_.front()->following();
 }
 
+// The charts are fed together, so any one with points has the keys of all.
+const ChartHistory* ChartExplorer::AnyHistory() const {
+  const ChartHistory* history = nullptr;
+  for (const LiveLineChart* chart : charts_) {
+    if (!chart->points().empty()) history = &chart->points();
+  }
+  return history;
+}
+
 void ChartExplorer::Pause() {
   for (LiveLineChart* chart : charts_) chart->ShowXRange(chart->xLow(), chart->xHigh());
   UpdateActions();
@@ -236,10 +245,7 @@ void ChartExplorer::SetAxis(Axis axis) {
   const bool follow = following();
   // A paused view keeps showing the same points: its ends are moved to the
   // other axis through the points nearest to them.
-  const ChartHistory* history = nullptr;
-  for (const LiveLineChart* chart : charts_) {
-    if (!chart->points().empty()) history = &chart->points();
-  }
+  const ChartHistory* history = AnyHistory();
   double low = 0, high = 0;
   if (!charts_.empty() && history != nullptr) {
     low = history->Nearest(charts_.front()->xLow(), from).Key(axis);
@@ -302,10 +308,7 @@ void ChartExplorer::PlaceMarker(const LiveLineChart& chart, double pixelX) {
 
 void ChartExplorer::SetMarkerAtCursor(int which) {
   if (!cursorKey_) return;
-  const ChartHistory* history = nullptr;
-  for (const LiveLineChart* chart : charts_) {
-    if (!chart->points().empty()) history = &chart->points();
-  }
+  const ChartHistory* history = AnyHistory();
   if (history == nullptr) return;
   const ChartHistory::Point at = history->Nearest(*cursorKey_, axis_);
   if (which == 0) {

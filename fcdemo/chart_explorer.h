@@ -107,6 +107,8 @@ class ChartExplorer : public QObject {
   void ApplyXRange(LiveLineChart* from, double low, double high);
   void UpdateActions();
   void ShowReadout();
+  // The points of a chart that has any; null while all are empty.
+  const ChartHistory* AnyHistory() const;
   void ShowMarkers();
   LiveLineChart* ChartOf(QObject* plot) const;
 
