@@ -176,8 +176,14 @@ void ChartExplorer::Redraw() {
 void ChartExplorer::RedrawNow() {
   heldRedraw_.stop();
   sinceRedraw_.start();
-  for (LiveLineChart* chart : charts_) chart->Redraw();
-  if (cursorKey_) ShowReadout();
+  // The readout is placed against the new axes and drawn with the line: one
+  // drawing per chart and tick.
+  std::vector<bool> updated;
+  for (LiveLineChart* chart : charts_) updated.push_back(chart->Update());
+  if (cursorKey_) PlaceReadout();
+  for (size_t i = 0; i < charts_.size(); ++i) {
+    if (updated[i] || cursorKey_) charts_[i]->Draw();
+  }
 }
 
 void ChartExplorer::Clear() {
@@ -287,15 +293,27 @@ void ChartExplorer::HideCursor() {
   for (LiveLineChart* chart : charts_) chart->ShowCursor(std::nullopt, QString());
 }
 
-void ChartExplorer::ShowReadout() {
-  if (!cursorKey_ || cursorChart_ == nullptr) return;
+std::vector<QString> ChartExplorer::Readouts() const {
+  if (!cursorKey_ || cursorChart_ == nullptr) return {};
   // The pixel column under the mouse, read on every chart: the same points.
   const auto [k0, k1] = cursorChart_->ColumnAt(*cursorKey_);
-  for (LiveLineChart* chart : charts_) {
+  std::vector<QString> texts;
+  for (const LiveLineChart* chart : charts_) {
     const ChartHistory::ColumnReading reading =
         chart->points().ReadColumn(std::min(k0, k1), std::max(k0, k1), axis_);
-    chart->ShowCursor(cursorKey_, ChartReadoutText(reading, chart->seriesTitle()));
+    texts.push_back(ChartReadoutText(reading, chart->seriesTitle()));
   }
+  return texts;
+}
+
+void ChartExplorer::ShowReadout() {
+  const std::vector<QString> texts = Readouts();
+  for (size_t i = 0; i < texts.size(); ++i) charts_[i]->ShowCursor(cursorKey_, texts[i]);
+}
+
+void ChartExplorer::PlaceReadout() {
+  const std::vector<QString> texts = Readouts();
+  for (size_t i = 0; i < texts.size(); ++i) charts_[i]->PlaceCursor(cursorKey_, texts[i]);
 }
 
 void ChartExplorer::PlaceMarker(const LiveLineChart& chart, double pixelX) {
