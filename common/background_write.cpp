@@ -24,7 +24,6 @@ BackgroundWrite::BackgroundWrite(const std::string& path, const FileWriteFn& wri
     // Copied here: the result belongs to this thread.
     const bool ok = result.ok;
     const QString error = QString::fromStdString(result.error);
-    done_.store(true);
     QMetaObject::invokeMethod(
         this,
         [this, ok, error] {

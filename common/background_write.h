@@ -27,7 +27,6 @@ class BackgroundWrite : public QObject {
 
   // Asks the write to stop; it then finishes with kSaveCancelled.
   void Cancel() { cancelled_.store(true); }
-  bool Running() const { return !done_.load(); }
 
  signals:
   // Bytes done of all, at most every few milliseconds.
@@ -37,7 +36,6 @@ class BackgroundWrite : public QObject {
 
  private:
   std::atomic<bool> cancelled_{false};
-  std::atomic<bool> done_{false};
   std::atomic<bool> progressPosted_{false};
   std::thread worker_;
 };

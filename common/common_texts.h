@@ -52,7 +52,7 @@ inline constexpr char kReceivedPrefix[] = "R: ";
 inline constexpr char kStatusPrefix[] = "Status: ";
 inline constexpr char kErrorPrefix[] = "Error: ";
 inline constexpr char kStatusSeparator[] = "  -  ";  // before the connected word
-// The save dialog's file types, in the order of SaveDialogState::filterIndex.
+// The save dialog's file types, in the order of SaveFilter.
 inline constexpr const char* kSaveFilters[] = {"CSV file (*.csv)", "Text files (*.txt)",
                                                "Screenshot (*.png)", "All files (*)",
                                                "MAVLink telemetry log (*.tlog)"};

@@ -12,6 +12,11 @@ namespace {
 // Spooled frames reach the kernel within a second: the spool's buffer holds
 // at most a quarter second, and this timer empties it on a quiet line.
 constexpr int kSpoolFlushMs = 250;
+
+ConnectionConfig WithSpoolFolder(ConnectionConfig config) {
+  if (config.spoolFolder.empty()) config.spoolFolder = DefaultSpoolFolder();
+  return config;
+}
 }  // namespace
 
 const char* ConnectionStateName(ConnectionState state) {
@@ -37,7 +42,7 @@ const char* ConnectionStateName(ConnectionState state) {
 }
 
 Connection::Connection(ConnectionConfig config, FrameHandler frames, QObject* parent)
-    : QObject(parent), config_(std::move(config)), frames_(std::move(frames)) {
+    : QObject(parent), config_(WithSpoolFolder(std::move(config))), frames_(std::move(frames)) {
   flushTimer_.setInterval(kSpoolFlushMs);
   connect(&flushTimer_, &QTimer::timeout, this, &Connection::FlushSpools);
   settleTimer_.setSingleShot(true);
@@ -73,21 +78,26 @@ void Connection::SetStatusText(const QString& text) {
 void Connection::Connect(const ConnectionRequest& request) {
   // Pressed again while the port settles: that connection is still on its way.
   if (Settling()) return;
-  if (reappearance_) reappearance_->cancel();
-  reconnectPending_.clear();
+  StopWaitingForDevice();
   const bool wasOpen = PortConnected();
+  // On the open port the connection starts over: it keeps the port and speed
+  // it was opened with, whatever the boxes say now.
+  const ConnectionRequest running = request_;
   request_ = request;
+  if (wasOpen) {
+    request_.port = running.port;
+    request_.speed = running.speed;
+  }
   qCInfo(lcSession) << "connect" << request.port << request.speed << "record" << request.record
                     << "reconnect" << request.reconnect;
-  const std::string folder =
-      config_.spoolFolder.empty() ? DefaultSpoolFolder() : config_.spoolFolder;
   // The rows' times and the spool's stamps count from the same instant.
   const RecordingClock clock = RecordingClock::StartNow();
-  recordings_.push_back(
-      std::make_shared<Recording>(RecordingSetup{folder, config_.spoolTool, config_.csvLastIndex,
-                                                 config_.texts.csvTimeWord.toStdString()},
-                                  clock));
+  recordings_.push_back(std::make_shared<Recording>(
+      RecordingSetup{config_.spoolFolder, config_.spoolTool, config_.csvLastIndex,
+                     config_.texts.csvTimeWord.toStdString()},
+      clock));
   ResetCounters();
+  startUs_ = clock.startMonoUs;
   port().StartTicks = clock.startMonoUs / 1000;
   emit connectStarting();
   if (!wasOpen) SetState(ConnectionState::kOpening);
@@ -167,10 +177,11 @@ void Connection::StartConnection() {
 }
 
 void Connection::OnFrame(const TMavMessage& msg) {
+  frameStampUs_ = MonotonicUs();
   frames_(msg);
   if (request_.record && !recordings_.empty()) {
     Recording& recording = *recordings_.back();
-    if (!recording.Append(msg, MonotonicUs())) NoteFallBack(recording);
+    if (!recording.Append(msg, frameStampUs_)) NoteFallBack(recording);
   }
   CountReceived();
 }
@@ -196,20 +207,18 @@ void Connection::OnDeviceError(const std::string& text) {
 
 void Connection::Disconnect() {
   qCInfo(lcSession) << "disconnect";
-  if (reappearance_) reappearance_->cancel();
-  reconnectPending_.clear();
-  StopSending();
-  ClosePort();
-  SetStatusText(config_.texts.disconnected);
-  SetState(ConnectionState::kClosed);
-  EndRecordings();
+  Close(&config_.texts.disconnected);
 }
 
 void Connection::CloseForExit() {
-  if (reappearance_) reappearance_->cancel();
-  reconnectPending_.clear();
+  Close(nullptr);
+}
+
+void Connection::Close(const QString* status) {
+  StopWaitingForDevice();
   StopSending();
   ClosePort();
+  if (status) SetStatusText(*status);
   SetState(ConnectionState::kClosed);
   EndRecordings();
 }
@@ -226,8 +235,7 @@ void Connection::SetReconnect(bool reconnect) {
   request_.reconnect = reconnect;
   if (reconnect) return;
   // Unticking gives up waiting for a lost device.
-  if (reappearance_) reappearance_->cancel();
-  reconnectPending_.clear();
+  StopWaitingForDevice();
   if (state_ == ConnectionState::kReconnecting) SetState(ConnectionState::kLost);
 }
 
@@ -249,7 +257,7 @@ void Connection::ClosePort() {
 
 void Connection::Shutdown() {
   const QSignalBlocker quiet(this);
-  if (reappearance_) reappearance_->cancel();
+  StopWaitingForDevice();
   StopSending();
   flushTimer_.stop();
   pump_.reset();
@@ -316,7 +324,8 @@ void Connection::DrainOutgoing() {
       stallShown_ = false;
       qCInfo(lcLink) << "line takes data again";
       SetStatusText(statusBeforeStall_);
-      SetState(stateBeforeStall_);
+      // A pause made during the stall stays.
+      if (state_ == ConnectionState::kStalled) SetState(ConnectionState::kConnected);
     }
   }
   const bool waiting = !outgoing_.Empty();
@@ -332,10 +341,10 @@ void Connection::OnLineStalled() {
   if (outgoing_.Empty() || stallShown_) return;
   qCInfo(lcLink) << "line takes no data;" << outgoing_.WaitingBytes() << "bytes wait";
   statusBeforeStall_ = statusText_;
-  stateBeforeStall_ = state_;
   stallShown_ = true;
   SetStatusText(Tr(common_text::stsDeviceNotTakingData));
-  SetState(ConnectionState::kStalled);
+  // Paused sending stays paused; the status says the line is stuck.
+  if (state_ == ConnectionState::kConnected) SetState(ConnectionState::kStalled);
 }
 
 void Connection::StopSending() {
@@ -368,6 +377,11 @@ void Connection::WatchForDevice() {
   qCInfo(lcSession) << "waiting for" << connectedPort_ << "to come back";
   reappearance_->watchFor(connectedPort_);
   SetState(ConnectionState::kReconnecting);
+}
+
+void Connection::StopWaitingForDevice() {
+  if (reappearance_) reappearance_->cancel();
+  reconnectPending_.clear();
 }
 
 void Connection::SetReconnectHeld(bool held) {

@@ -32,6 +32,7 @@ enum class ConnectionState {
   kConnected,      // frames come in and go out
   kStalled,        // connected, but the line has taken nothing for a while
   kPausedSending,  // connected and receiving; sending waits for the next Connect
+                   // (stays so while the line stalls)
   kLost,           // the device failed; the connection ended
   kReconnecting,   // lost, waiting for the device to come back
 };
@@ -60,7 +61,8 @@ struct ConnectionConfig {
   ConnectionTexts texts;
   int csvLastIndex = 0;  // last byte column of the CSV recording
   // Names the recording's spool files ("fcdemo", "gimcal"); spools go to
-  // spoolFolder, by default DefaultSpoolFolder().
+  // spoolFolder, by default DefaultSpoolFolder() as it was when the
+  // connection was made (its config() names the folder in use).
   std::string spoolTool;
   std::string spoolFolder;
   // Adapters that reset on DTR need a moment after the port opens before
@@ -110,7 +112,6 @@ class Connection : public QObject {
   void SetReconnectHeld(bool held);
 
   // Status text: the connection's own, and any the window sets.
-  const QString& statusText() const { return statusText_; }
   void SetStatusText(const QString& text);
 
   ConnectionState state() const { return state_; }
@@ -120,11 +121,17 @@ class Connection : public QObject {
   bool Receiving() const { return pump_ != nullptr; }
   const FramePump* pump() const { return pump_.get(); }
   const OutgoingQueue& outgoing() const { return outgoing_; }
+  // The monotonic time of the frame being handled, read once for the frame
+  // handler and the recording alike; and of the last Connect.
+  uint64_t FrameStampUs() const { return frameStampUs_; }
+  uint64_t StartUs() const { return startUs_; }
   // "S: <sent>" and "R: <received>" in the tool's counter width.
   virtual QString SentText() const = 0;
   virtual QString ReceivedText() const = 0;
   // The device of the current or last connection; the one a reconnect waits for.
   const QString& connectedPort() const { return connectedPort_; }
+  // The last Connect's request; on a port that was open already, with the
+  // port and speed the running connection opened with.
   const ConnectionRequest& request() const { return request_; }
   // The recording of the current connection (the innermost); null when none.
   const Recording* recording() const {
@@ -191,11 +198,14 @@ class Connection : public QObject {
   void StopSending();
   void OnFrame(const TMavMessage& msg);
   void OnDeviceError(const std::string& text);
+  // Disconnect and closing the window: status null leaves the text as it is.
+  void Close(const QString* status);
   void ClosePort();
   void EndRecordings();
   void FlushSpools();
   void NoteFallBack(const Recording& recording);
   void WatchForDevice();
+  void StopWaitingForDevice();
   void OnDeviceBack(const QString& path);
   void Reconnect();
 
@@ -217,7 +227,8 @@ class Connection : public QObject {
   std::unique_ptr<QSocketNotifier> writeNotifier_;
   QTimer stallTimer_;  // runs while frames wait and the line takes nothing
   QString statusBeforeStall_;
-  ConnectionState stateBeforeStall_ = ConnectionState::kConnected;
+  uint64_t frameStampUs_ = 0;
+  uint64_t startUs_ = 0;
   bool stallShown_ = false;
   QString lineSpeed_;           // as it was when the port was opened
   bool openAttempted_ = false;  // this Connect opened the port (not already open)

@@ -5,8 +5,6 @@
 #include <QMutex>
 #include <deque>
 
-Q_LOGGING_CATEGORY(k75Support, "k75.support", QtInfoMsg)
-
 namespace {
 
 constexpr char kOwnPrefix[] = "k75.";

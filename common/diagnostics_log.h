@@ -3,12 +3,9 @@
 // reaches the terminal stays as the user's rules decide.
 #pragma once
 
-#include <QLoggingCategory>
 #include <QStringList>
 
-// The category of the support bundle and of other diagnostics the shell
-// writes itself.
-Q_DECLARE_LOGGING_CATEGORY(k75Support)
+#include "log_categories.h"
 
 namespace diagnostics_log {
 

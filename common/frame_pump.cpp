@@ -8,10 +8,6 @@ void FramePump::SetBatchWaitMs(int ms) {
   batchWaitMs = ms < 0 ? 0 : ms;
 }
 
-int FramePump::BatchWaitMs() {
-  return batchWaitMs;
-}
-
 FramePump::FramePump(ByteSource& source, FrameHandler onValidFrame, ErrorHandler onDeviceError)
     : source_(source),
       onValidFrame_(std::move(onValidFrame)),

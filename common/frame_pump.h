@@ -33,14 +33,12 @@ class FramePump {
 
   // No more reading; safe to call from inside a handler.
   void Stop();
-  bool Running() const { return !stopped_; }
   const FrameDecoder::Counts& counts() const { return decoder_.counts(); }
   // Reads that brought bytes; the bytes are counts().bytes.
   size_t reads() const { return reads_; }
 
   // The wait of pumps created from now on; 0 reads at once. For measurements.
   static void SetBatchWaitMs(int ms);
-  static int BatchWaitMs();
 
  private:
   void OnReadable();

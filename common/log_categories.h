@@ -12,3 +12,6 @@ Q_DECLARE_LOGGING_CATEGORY(lcSerial)
 Q_DECLARE_LOGGING_CATEGORY(lcRecording)
 // The connection's states and reconnect attempts.
 Q_DECLARE_LOGGING_CATEGORY(lcSession)
+// The support bundle and other diagnostics the shell writes itself; on from
+// info up, as the user asked for what it says.
+Q_DECLARE_LOGGING_CATEGORY(k75Support)

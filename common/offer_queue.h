@@ -24,7 +24,7 @@ class QWidget;
 
 struct Offer {
   // The dialog's file type entry and proposed name.
-  int filterIndex = 1;
+  int filterIndex = SaveFilter::kCsv;
   QString fileName;
   // A title of its own; restoreTitle gives the dialog its earlier one back
   // when the offer is done.
@@ -78,7 +78,7 @@ class OfferQueue : public QObject {
   std::unique_ptr<Offer> current_;
   QString previousTitle_;
   QString previousFileName_;
-  int previousFilter_ = 1;
+  int previousFilter_ = SaveFilter::kCsv;
   QString target_;  // the chosen file of the running write
   std::unique_ptr<BackgroundWrite> write_;
   QTimer progressDelay_;

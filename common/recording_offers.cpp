@@ -9,7 +9,7 @@
 Offer RecordingOffer(const std::shared_ptr<Recording>& recording, const QDateTime& now,
                      std::function<void(const QString& path)> saved) {
   Offer offer;
-  offer.filterIndex = 1;
+  offer.filterIndex = SaveFilter::kCsv;
   offer.fileName = ProposedCsvName(now);
   // The recording gets no more frames: the worker reads it alone.
   offer.write = [recording](const std::string& path, const SaveProgress& progress) {
@@ -40,7 +40,7 @@ std::vector<Offer> UnsavedRecordingOffers(const std::string& folder, const std::
     offer.restoreTitle = true;
     const std::string path = entry.path;
     if (entry.name.kind == SpoolKind::Telemetry) {
-      offer.filterIndex = 1;
+      offer.filterIndex = SaveFilter::kCsv;
       offer.fileName = ProposedCsvName(started);
       const CsvExportOptions options =
           MakeCsvExportOptions(csvLastIndex, timeWord, entry.name.startStampUs);
@@ -50,7 +50,7 @@ std::vector<Offer> UnsavedRecordingOffers(const std::string& folder, const std::
         return SaveResult{result.ok, result.error};
       };
     } else {
-      offer.filterIndex = 2;
+      offer.filterIndex = SaveFilter::kText;
       offer.fileName = ProposedTextName(started);
       offer.write = [path](const std::string& target, const SaveProgress& progress) {
         return CopyFileAtomically(path, target, progress);

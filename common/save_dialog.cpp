@@ -15,10 +15,6 @@ const QStringList kSaveDialogFilters = [] {
   return filters;
 }();
 
-bool IsTlogPath(const QString& path) {
-  return path.endsWith(QLatin1String(".tlog"), Qt::CaseInsensitive);
-}
-
 std::optional<QString> QtSaveDialogSeam::AskFileName(QWidget* parent,
                                                      const SaveDialogState& state) {
   const int index = qBound(1, state.filterIndex, static_cast<int>(kSaveDialogFilters.size()));
@@ -31,7 +27,7 @@ std::optional<QString> QtSaveDialogSeam::AskFileName(QWidget* parent,
   if (path.isEmpty()) return std::nullopt;
   // The save step picks the format by the name's ending, so a name typed
   // without one gets the telemetry log's when that type was chosen.
-  if (selected == kSaveDialogFilters.at(kTlogFilterIndex - 1) &&
+  if (selected == kSaveDialogFilters.at(SaveFilter::kTlog - 1) &&
       QFileInfo(path).suffix().isEmpty()) {
     return path + QLatin1String(".tlog");
   }
@@ -73,7 +69,7 @@ std::optional<QString> SavePictureWithRetry(QWidget* parent, SaveDialogSeam& sea
                                             SaveDialogState& state, const QString& namePrefix,
                                             const std::function<bool(const QString&)>& write,
                                             const QString& failedTitle, const QString& failedText) {
-  state.filterIndex = kScreenshotFilter;
+  state.filterIndex = SaveFilter::kScreenshot;
   state.fileName = namePrefix +
                    QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")) +
                    QStringLiteral(".png");

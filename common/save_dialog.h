@@ -11,20 +11,23 @@
 
 class QWidget;
 
+// The entries of kSaveDialogFilters, 1-based as filterIndex counts them and
+// the stored properties keep them.
+struct SaveFilter {
+  enum : int { kCsv = 1, kText, kScreenshot, kAllFiles, kTlog };
+};
+
 // What the tools' one save dialog remembers between uses (and between runs).
 struct SaveDialogState {
   QString title;
-  QString fileName;     // proposed, then the last chosen, file name
-  QString initialDir;   // folder the dialog opens in
-  int filterIndex = 1;  // 1-based entry of kSaveDialogFilters
+  QString fileName;                    // proposed, then the last chosen, file name
+  QString initialDir;                  // folder the dialog opens in
+  int filterIndex = SaveFilter::kCsv;  // a SaveFilter entry
 };
 
 // "CSV file|*.csv|Text files|*.txt|Screenshot|*.png|All files|*|MAVLink
 // telemetry log|*.tlog" in Qt's form.
 extern const QStringList kSaveDialogFilters;
-// The 1-based entry of the telemetry log, and whether a chosen path names one.
-constexpr int kTlogFilterIndex = 5;
-bool IsTlogPath(const QString& path);
 
 // The dialog and the error box as one replaceable piece, so tests can answer them.
 class SaveDialogSeam {
@@ -46,9 +49,6 @@ class QtSaveDialogSeam : public SaveDialogSeam {
 QString ProposedCsvName(const QDateTime& now);
 // "yyyyMMdd_hhmmss.txt" for the given local time.
 QString ProposedTextName(const QDateTime& now);
-
-// The save dialog's "Screenshot|*.png" entry (1-based, as filterIndex).
-inline constexpr int kScreenshotFilter = 3;
 
 // The widget as it is shown, written as PNG; false when the file cannot be written.
 bool SaveWidgetPicture(QWidget& widget, const QString& path);

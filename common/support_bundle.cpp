@@ -21,6 +21,7 @@
 #include "common_texts.h"
 #include "diagnostics_log.h"
 #include "k75_version.h"
+#include "log_categories.h"
 #include "port_help.h"
 #include "save_dialog.h"
 #include "spool_folder.h"
@@ -30,7 +31,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr size_t kChunk = 64 * 1024;
-constexpr int kAllFilesFilter = 4;  // the save dialog's "All files (*)"
 
 QByteArray ReadWholeFile(const QString& path) {
   QFile file(path);
@@ -361,7 +361,7 @@ Offer SupportBundleOffer(std::shared_ptr<const SupportBundleParts> parts,
   offer.title = Tr(common_text::titSaveSupportBundle);
   offer.restoreTitle = true;
   offer.fileName = SupportBundleName(parts->tool, parts->createdAt);
-  offer.filterIndex = kAllFilesFilter;
+  offer.filterIndex = SaveFilter::kAllFiles;
   offer.restoreFilter = true;
   offer.restoreFileName = true;
   // The parts are the worker's alone until the write has finished.

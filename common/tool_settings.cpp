@@ -51,10 +51,3 @@ QStringList ExistingPortEntries(const QComboBox& portBox) {
   for (const std::string& path : ExistingPorts(candidates)) found << QString::fromStdString(path);
   return found;
 }
-
-QString PortArgument(const QStringList& arguments) {
-  for (int i = 1; i + 1 < arguments.size(); ++i) {
-    if (arguments.at(i) == QLatin1String("--port")) return arguments.at(i + 1);
-  }
-  return {};
-}

@@ -27,6 +27,3 @@ inline constexpr int kListedDeviceRole = Qt::UserRole + 1;
 // The box's own entries (not a typed text, not listed devices) that exist as
 // device files.
 QStringList ExistingPortEntries(const QComboBox& portBox);
-
-// The value after "--port" in the arguments (argument 0 is the program), or "".
-QString PortArgument(const QStringList& arguments);

@@ -22,12 +22,11 @@
 
 #include "common_texts.h"
 #include "device_watcher.h"
-#include "diagnostics_log.h"
+#include "log_categories.h"
 #include "port_help_text.h"
 #include "recording_offers.h"
 #include "screen_fit.h"
 #include "serial_link.h"
-#include "spool_folder.h"
 #include "support_bundle.h"
 #include "tool_settings.h"
 #include "window_properties.h"
@@ -150,7 +149,7 @@ void ToolWindow::WireConnection(Connection& connection) {
   connect(&connection, &Connection::connectionEnded, this, [this] {
     ShowCounters();
     // Proposed even when nothing is offered, as the dialog has always done.
-    saveDialogState_.filterIndex = 1;
+    saveDialogState_.filterIndex = SaveFilter::kCsv;
     saveDialogState_.fileName = ProposedCsvName(QDateTime::currentDateTime());
   });
   connect(&connection, &Connection::recordingEnded, this,
@@ -190,9 +189,8 @@ void ToolWindow::ShowConnectionState(ConnectionState state) {
 
 void ToolWindow::OfferUnsavedRecordings() {
   const ConnectionConfig& config = Session().config();
-  const std::string folder = config.spoolFolder.empty() ? DefaultSpoolFolder() : config.spoolFolder;
   for (Offer& offer :
-       UnsavedRecordingOffers(folder, config.spoolTool, config.csvLastIndex,
+       UnsavedRecordingOffers(config.spoolFolder, config.spoolTool, config.csvLastIndex,
                               config.texts.csvTimeWord.toStdString(), unsavedOffered_)) {
     offers_->Add(std::move(offer));
   }
@@ -420,7 +418,8 @@ void ToolWindow::acSaveSupportBundleExecute() {
   }
   SupportBundleParts parts =
       CommonSupportBundleParts(options_.toolName, ToolSettingsPath(options_.toolName), ports);
-  const std::string spool = NewestSpool(DefaultSpoolFolder(), options_.toolName.toStdString());
+  const std::string spool =
+      NewestSpool(Session().config().spoolFolder, options_.toolName.toStdString());
   if (!spool.empty()) {
     parts.files.push_back({QStringLiteral("recording/") +
                                QFile::decodeName(std::filesystem::path(spool).filename().c_str()),

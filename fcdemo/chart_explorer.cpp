@@ -176,8 +176,14 @@ void ChartExplorer::Redraw() {
 void ChartExplorer::RedrawNow() {
   heldRedraw_.stop();
   sinceRedraw_.start();
-  for (LiveLineChart* chart : charts_) chart->Redraw();
-  if (cursorKey_) ShowReadout();
+  // The readout is placed against the new axes and drawn with the line: one
+  // drawing per chart and tick.
+  std::vector<bool> updated;
+  for (LiveLineChart* chart : charts_) updated.push_back(chart->Update());
+  if (cursorKey_) PlaceReadout();
+  for (size_t i = 0; i < charts_.size(); ++i) {
+    if (updated[i] || cursorKey_) charts_[i]->Draw();
+  }
 }
 
 void ChartExplorer::Clear() {
@@ -196,6 +202,15 @@ void ChartExplorer::Clear() {
 
 bool ChartExplorer::following() const {
   return charts_.empty() || charts_.front()->following();
+}
+
+// The charts are fed together, so any one with points has the keys of all.
+const ChartHistory* ChartExplorer::AnyHistory() const {
+  const ChartHistory* history = nullptr;
+  for (const LiveLineChart* chart : charts_) {
+    if (!chart->points().empty()) history = &chart->points();
+  }
+  return history;
 }
 
 void ChartExplorer::Pause() {
@@ -236,10 +251,7 @@ void ChartExplorer::SetAxis(Axis axis) {
   const bool follow = following();
   // A paused view keeps showing the same points: its ends are moved to the
   // other axis through the points nearest to them.
-  const ChartHistory* history = nullptr;
-  for (const LiveLineChart* chart : charts_) {
-    if (!chart->points().empty()) history = &chart->points();
-  }
+  const ChartHistory* history = AnyHistory();
   double low = 0, high = 0;
   if (!charts_.empty() && history != nullptr) {
     low = history->Nearest(charts_.front()->xLow(), from).Key(axis);
@@ -281,15 +293,27 @@ void ChartExplorer::HideCursor() {
   for (LiveLineChart* chart : charts_) chart->ShowCursor(std::nullopt, QString());
 }
 
-void ChartExplorer::ShowReadout() {
-  if (!cursorKey_ || cursorChart_ == nullptr) return;
+std::vector<QString> ChartExplorer::Readouts() const {
+  if (!cursorKey_ || cursorChart_ == nullptr) return {};
   // The pixel column under the mouse, read on every chart: the same points.
   const auto [k0, k1] = cursorChart_->ColumnAt(*cursorKey_);
-  for (LiveLineChart* chart : charts_) {
+  std::vector<QString> texts;
+  for (const LiveLineChart* chart : charts_) {
     const ChartHistory::ColumnReading reading =
         chart->points().ReadColumn(std::min(k0, k1), std::max(k0, k1), axis_);
-    chart->ShowCursor(cursorKey_, ChartReadoutText(reading, chart->seriesTitle()));
+    texts.push_back(ChartReadoutText(reading, chart->seriesTitle()));
   }
+  return texts;
+}
+
+void ChartExplorer::ShowReadout() {
+  const std::vector<QString> texts = Readouts();
+  for (size_t i = 0; i < texts.size(); ++i) charts_[i]->ShowCursor(cursorKey_, texts[i]);
+}
+
+void ChartExplorer::PlaceReadout() {
+  const std::vector<QString> texts = Readouts();
+  for (size_t i = 0; i < texts.size(); ++i) charts_[i]->PlaceCursor(cursorKey_, texts[i]);
 }
 
 void ChartExplorer::PlaceMarker(const LiveLineChart& chart, double pixelX) {
@@ -302,10 +326,7 @@ void ChartExplorer::PlaceMarker(const LiveLineChart& chart, double pixelX) {
 
 void ChartExplorer::SetMarkerAtCursor(int which) {
   if (!cursorKey_) return;
-  const ChartHistory* history = nullptr;
-  for (const LiveLineChart* chart : charts_) {
-    if (!chart->points().empty()) history = &chart->points();
-  }
+  const ChartHistory* history = AnyHistory();
   if (history == nullptr) return;
   const ChartHistory::Point at = history->Nearest(*cursorKey_, axis_);
   if (which == 0) {
@@ -386,7 +407,7 @@ bool ExportVisibleRange(OfferQueue& offers, ChartExplorer& explorer) {
   auto rows = std::make_shared<const std::vector<ChartExportRow>>(explorer.VisibleRows());
   const std::vector<std::string> names = explorer.SeriesNames();
   Offer offer;
-  offer.filterIndex = 1;  // CSV
+  offer.filterIndex = SaveFilter::kCsv;
   offer.fileName = QStringLiteral("FDcharts_") +
                    QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")) +
                    QStringLiteral(".csv");

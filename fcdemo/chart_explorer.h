@@ -106,7 +106,13 @@ class ChartExplorer : public QObject {
  private:
   void ApplyXRange(LiveLineChart* from, double low, double high);
   void UpdateActions();
+  // The readout of each chart at the cursor; none while it is hidden.
+  std::vector<QString> Readouts() const;
   void ShowReadout();
+  // ShowReadout without drawing.
+  void PlaceReadout();
+  // The points of a chart that has any; null while all are empty.
+  const ChartHistory* AnyHistory() const;
   void ShowMarkers();
   LiveLineChart* ChartOf(QObject* plot) const;
 

@@ -124,11 +124,15 @@ size_t ChartHistory::PointsInBlock(size_t i) const {
   return i < blocks_.size() ? blockSize_ : openCount_;
 }
 
-size_t ChartHistory::RecentLowerBound(double k, Axis axis) const {
-  size_t lo = 0, hi = recentCount_;
+namespace {
+// The first of count entries whose key is not below k (count when none);
+// keyAt(i) must not fall as i grows.
+template <typename KeyAt>
+size_t LowerBound(size_t count, double k, KeyAt keyAt) {
+  size_t lo = 0, hi = count;
   while (lo < hi) {
     const size_t mid = (lo + hi) / 2;
-    if (Recent(mid).Key(axis) < k) {
+    if (keyAt(mid) < k) {
       lo = mid + 1;
     } else {
       hi = mid;
@@ -136,18 +140,14 @@ size_t ChartHistory::RecentLowerBound(double k, Axis axis) const {
   }
   return lo;
 }
+}  // namespace
+
+size_t ChartHistory::RecentLowerBound(double k, Axis axis) const {
+  return LowerBound(recentCount_, k, [&](size_t i) { return Recent(i).Key(axis); });
+}
 
 size_t ChartHistory::BlockLowerBound(double k, Axis axis) const {
-  size_t lo = 0, hi = BlockCount();
-  while (lo < hi) {
-    const size_t mid = (lo + hi) / 2;
-    if (BlockAt(mid).LastKey(axis) < k) {
-      lo = mid + 1;
-    } else {
-      hi = mid;
-    }
-  }
-  return lo;
+  return LowerBound(BlockCount(), k, [&](size_t i) { return BlockAt(i).LastKey(axis); });
 }
 
 template <typename Visit>

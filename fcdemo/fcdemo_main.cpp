@@ -8,7 +8,6 @@
 
 #include "control_anchors.h"
 #include "fcdemo_texts.h"
-#include "recording_clock.h"
 #include "tool_settings.h"
 #include "ui_fcdemo_main.h"
 
@@ -266,10 +265,10 @@ void TForm1::HandleFrame(const TMavMessage& msg) {
   if (msg.MsgId != kMavMountOrientation.id) return;
   DecodeMountOrientation(msg, Attitude);
   // x: the valid frames of any id received before this one.
-  const uint64_t startUs = session_->link().StartTicks * 1000;
-  const uint64_t nowUs = MonotonicUs();
+  const uint64_t startUs = session_->StartUs();
+  const uint64_t frameUs = session_->FrameStampUs();
   PlotAttitude(static_cast<double>(session_->link().MsgsReceived),
-               nowUs > startUs ? static_cast<double>(nowUs - startUs) / 1e6 : 0.0);
+               frameUs > startUs ? static_cast<double>(frameUs - startUs) / 1e6 : 0.0);
   if (!displayRefresh_.isActive()) displayRefresh_.start();
 }
 

@@ -204,8 +204,12 @@ double LiveLineChart::KeyAtPixel(double pixel) const {
 }
 
 void LiveLineChart::ShowCursor(std::optional<double> key, const QString& readout) {
+  if (PlaceCursor(key, readout)) overlayLayer_->replot();
+}
+
+bool LiveLineChart::PlaceCursor(std::optional<double> key, const QString& readout) {
   const bool shown = key.has_value();
-  if (!shown && !cursorLine_->visible()) return;
+  if (!shown && !cursorLine_->visible()) return false;
   cursorLine_->setVisible(shown);
   readout_->setVisible(shown);
   if (shown) {
@@ -217,7 +221,7 @@ void LiveLineChart::ShowCursor(std::optional<double> key, const QString& readout
     readout_->setPositionAlignment((rightHalf ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
     readout_->setPadding(rightHalf ? QMargins(3, 1, 6, 1) : QMargins(6, 1, 3, 1));
   }
-  overlayLayer_->replot();
+  return true;
 }
 
 void LiveLineChart::ShowMarkers(std::optional<double> a, std::optional<double> b,
@@ -282,7 +286,11 @@ void LiveLineChart::ShowAxisRanges() {
 }
 
 void LiveLineChart::Redraw() {
-  if (!dirty_) return;
+  if (Update()) Draw();
+}
+
+bool LiveLineChart::Update() {
+  if (!dirty_) return false;
   dirty_ = false;
   if (!history_.empty()) {
     // Frames are whole: no ticks between whole numbers; seconds down to milliseconds.
@@ -297,7 +305,8 @@ void LiveLineChart::Redraw() {
       ShowAxisRanges();
     }
   }
-  Render();
+  Fill();
+  return true;
 }
 
 int LiveLineChart::PlotWidth() const {
@@ -306,8 +315,13 @@ int LiveLineChart::PlotWidth() const {
   return std::max(width > 1 ? width : plot_.width(), 1);
 }
 
-// The line as the visible x range and the width can show it.
 void LiveLineChart::Render() {
+  Fill();
+  Draw();
+}
+
+// The line as the visible x range and the width can show it.
+void LiveLineChart::Fill() {
   const QCPRange range = plot_.xAxis->range();
   const std::vector<ChartHistory::Point> points =
       history_.Decimate(range.lower, range.upper, PlotWidth(), axis_);
@@ -316,6 +330,9 @@ void LiveLineChart::Render() {
   for (const ChartHistory::Point& p : points) data.append(QCPGraphData(p.Key(axis_), p.y));
   graph_->data()->set(data, true);
   UpdateStatistics();
+}
+
+void LiveLineChart::Draw() {
   if (axesChanged_) {
     axesChanged_ = false;
     plot_.replot(QCustomPlot::rpQueuedReplot);

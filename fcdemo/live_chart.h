@@ -48,6 +48,11 @@ class LiveLineChart : public QObject {
   void Clear();
   // Puts the points added since the last redraw on the screen.
   void Redraw();
+  // Redraw in two steps, for an overlay placed against the new axes and drawn
+  // with the line: Update takes the new points in and moves the axes (false
+  // when there were none), Draw draws the line's layer, or all on new axes.
+  bool Update();
+  void Draw();
   // Points came that are not drawn yet.
   bool dirty() const { return dirty_; }
 
@@ -69,6 +74,8 @@ class LiveLineChart : public QObject {
 
   // The overlay; nothing hides it.
   void ShowCursor(std::optional<double> key, const QString& readout);
+  // ShowCursor without drawing; false when there was nothing to change.
+  bool PlaceCursor(std::optional<double> key, const QString& readout);
   void ShowMarkers(std::optional<double> a, std::optional<double> b, const QString& difference);
   // What the chart says beside its title; asked at every drawing of the line.
   void SetStatisticsSource(std::function<QString(const LiveLineChart&)> source);
@@ -89,7 +96,9 @@ class LiveLineChart : public QObject {
   void OnXRangeChanged(const QCPRange& range);
   void ShowAxisRanges();
   void ShowXTicks(double step);
+  // The line of the x range in view, and its statistics, drawn.
   void Render();
+  void Fill();
   void UpdateStatistics();
   int PlotWidth() const;
 

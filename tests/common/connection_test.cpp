@@ -64,6 +64,7 @@ class FakeWindow : public QObject {
     config.csvLastIndex = 3;
     config.spoolTool = "sessiontest";
     config.spoolFolder = spoolFolder.toStdString();
+    config.stallNoticeMs = stallNoticeMs;
     return config;
   }
   std::unique_ptr<CountingConnection<int32_t>> Make() {
@@ -118,6 +119,7 @@ class FakeWindow : public QObject {
   QString speed = QStringLiteral("500000");
   bool record = true;
   bool reconnect = false;
+  int stallNoticeMs = 1000;
   int timersRunning = 0;
   int prepared = 0;
   int connectionsStarted = 0;
@@ -654,6 +656,74 @@ class ConnectionTest : public QObject {
     pty_->CloseMaster();
     QTRY_COMPARE(session_->state(), S::kLost);
     QCOMPARE(host_->states, (std::vector<S>{S::kOpening, S::kSettling, S::kConnected, S::kLost}));
+  }
+
+  // A stalled line and paused sending are told apart: a pause during a
+  // stall outlives it, and a stall during a pause leaves it paused; either
+  // way the status says the line is stuck while it is.
+  void aStallKeepsAPause_data() {
+    QTest::addColumn<bool>("pauseFirst");
+    QTest::newRow("paused during the stall") << false;
+    QTest::newRow("stalled during the pause") << true;
+  }
+  void aStallKeepsAPause() {
+    using S = ConnectionState;
+    QFETCH(bool, pauseFirst);
+    session_.reset();
+    host_->stallNoticeMs = 100;
+    session_ = host_->Make();
+    QVERIFY(ConnectAndSettle());
+    const QString connected = host_->status();
+    if (pauseFirst) session_->PauseSending();
+    // Until the pseudo-terminal's buffer is full and frames wait, then some
+    // more: the kernel still moves a few bytes on after the first refusal.
+    for (int sent = 0; session_->outgoing().Empty() && sent < 100000; ++sent) {
+      QVERIFY(session_->SendBuilt(HeartbeatBuilder()));
+    }
+    for (int i = 0; i < 500; ++i) QVERIFY(session_->SendBuilt(HeartbeatBuilder()));
+    QVERIFY(!session_->outgoing().Empty());
+    QTRY_VERIFY(host_->status().startsWith(QStringLiteral("The device is not taking data")));
+    QCOMPARE(session_->state(), pauseFirst ? S::kPausedSending : S::kStalled);
+    if (!pauseFirst) session_->PauseSending();
+    QCOMPARE(session_->state(), S::kPausedSending);
+    // The far end reads again.
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+          uint8_t buffer[4096];
+          while (::read(pty_->master(), buffer, sizeof buffer) > 0) {
+          }
+          return session_->outgoing().Empty();
+        },
+        10000));
+    QCOMPARE(host_->status(), connected);
+    QCOMPARE(session_->state(), S::kPausedSending);
+    Connect();  // resumes
+    QCOMPARE(session_->state(), S::kConnected);
+  }
+
+  // Connect pressed again with other boxes: the running connection keeps the
+  // port and speed it opened with, and the request says so.
+  void aSecondConnectKeepsTheRunningPortAndSpeed_data() {
+    QTest::addColumn<bool>("settled");
+    QTest::newRow("while the port settles") << false;
+    QTest::newRow("while connected") << true;
+  }
+  void aSecondConnectKeepsTheRunningPortAndSpeed() {
+    QFETCH(bool, settled);
+    const QString port = host_->port;
+    const QString speed = host_->speed;
+    Connect();
+    if (settled) QTRY_VERIFY(!session_->Settling());
+    host_->port = QStringLiteral("/dev/does-not-exist-k75");
+    host_->speed = QStringLiteral("115200");
+    Connect();
+    QTRY_VERIFY(!session_->Settling());
+    QCOMPARE(session_->state(), ConnectionState::kConnected);
+    QCOMPARE(session_->request().port, port);
+    QCOMPARE(session_->request().speed, speed);
+    QCOMPARE(session_->connectedPort(), port);
+    QVERIFY(pty_->Write(Frame(0, {1})));
+    QTRY_COMPARE(host_->handled.size(), size_t{1});
   }
 
   // Connect pressed while the last recording is still being written: the
