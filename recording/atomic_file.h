@@ -23,6 +23,16 @@ using SaveProgress = std::function<bool(uint64_t done, uint64_t total)>;
 // The reason given when a progress callback cancelled a save.
 extern const char kSaveCancelled[];
 
+// Creates a temporary file beside path (its name in temp) with the permissions
+// of the file it is to replace, or those a plain create would give. Returns its
+// descriptor, or -1 with errno set (and temp "").
+int CreateTempBeside(const std::string& path, std::string& temp);
+// Puts the written temporary file on disk, then gives it path's name, so a
+// crash cannot leave an empty file there. fd: the file's descriptor while it
+// is still open (closed here), else it is opened again. 0, or the errno of the
+// step that failed.
+int SyncAndRename(const std::string& temp, const std::string& path, int fd = -1);
+
 class AtomicFileWriter {
  public:
   AtomicFileWriter() = default;
