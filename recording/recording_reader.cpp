@@ -15,31 +15,6 @@ namespace {
 
 constexpr size_t kTlogRecordHead = kTlogStampBytes + kTlogFrameHeadBytes;
 
-// "<word>;00;01;...;<last>", each index with at least two digits; both tools
-// write it, with the time word of their language. lastIndex: the last index.
-bool ParseCsvHeader(const char* at, const char* end, int& lastIndex) {
-  const char* word = at;
-  while (at < end && *at != ';') {
-    if (static_cast<unsigned char>(*at) < 0x20) return false;
-    ++at;
-  }
-  if (at == word) return false;
-  int index = 0;
-  while (at < end) {
-    if (*at++ != ';') return false;
-    int value = 0;
-    int digits = 0;
-    while (at < end && *at >= '0' && *at <= '9' && digits < 6) {
-      value = value * 10 + (*at++ - '0');
-      ++digits;
-    }
-    if (value != index || digits < 2 || (digits > 2 && value < 100)) return false;
-    ++index;
-  }
-  lastIndex = index - 1;
-  return index >= 2;
-}
-
 // A row's bytes are one frame, whole: what its length byte says (a CSV row
 // carries no signature, a signed frame's row may or may not).
 bool IsWholeFrame(const uint8_t* frame, size_t size) {
