@@ -61,32 +61,25 @@ TlogReadEnd ReadTlog(const std::string& path, const TlogRecordFn& onRecord,
     have += static_cast<size_t>(n);
     readBytes += static_cast<uint64_t>(n);
 
-    size_t at = 0;
-    while (have - at >= kTlogStampBytes + kTlogFrameHeadBytes) {
-      const uint8_t* record = buffer.data() + at;
-      const size_t frameSize = TlogFrameSize(record + kTlogStampBytes);
-      if (frameSize == 0) {
-        end.ok = false;
-        end.error = "no MAVLink frame at byte " + std::to_string(end.bytes + kTlogStampBytes) +
-                    "; not a telemetry log";
-        break;
-      }
-      if (have - at < kTlogStampBytes + frameSize) break;
-      if (!onRecord(GetTlogStamp(record), record + kTlogStampBytes, frameSize)) {
-        end.cancelled = true;
-        break;
-      }
-      ++end.records;
-      end.bytes += kTlogStampBytes + frameSize;
-      at += kTlogStampBytes + frameSize;
+    const TlogWalk walked =
+        ForEachTlogRecord(buffer.data(), have, [&](const uint8_t* record, size_t size) {
+          if (!onRecord(GetTlogStamp(record), record + kTlogStampBytes, size - kTlogStampBytes)) {
+            return false;
+          }
+          ++end.records;
+          end.bytes += size;
+          return true;
+        });
+    if (walked.noFrame) {
+      end.ok = false;
+      end.error = "no MAVLink frame at byte " + std::to_string(end.bytes + kTlogStampBytes) +
+                  "; not a telemetry log";
     }
+    end.cancelled = walked.stopped;
     if (!end.ok || end.cancelled) break;
-    std::memmove(buffer.data(), buffer.data() + at, have - at);
-    have -= at;
-    if (atEnd) {
-      end.cutBytes = have;
-      end.cut.assign(buffer.data(), buffer.data() + have);
-    }
+    std::memmove(buffer.data(), buffer.data() + walked.bytes, have - walked.bytes);
+    have -= walked.bytes;
+    if (atEnd) end.cut.assign(buffer.data(), buffer.data() + have);
     if (progress && !progress(readBytes - have, total)) {
       end.cancelled = true;
       break;

@@ -152,7 +152,7 @@ TEST(ReadTlog, HandsBackTheCutRecord) {
       ReadTlog(scratch.File("cut.tlog"), [](uint64_t, const uint8_t*, size_t) { return true; });
   EXPECT_TRUE(end.ok);
   EXPECT_EQ(end.records, 2u);
-  EXPECT_EQ(end.cutBytes, 17u);
+  EXPECT_EQ(end.cut.size(), 17u);
   EXPECT_EQ(std::string(end.cut.begin(), end.cut.end()), whole.substr(2 * 40));
 }
 

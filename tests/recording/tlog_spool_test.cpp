@@ -234,7 +234,7 @@ TEST_P(CutSpool, YieldsTheWholeRecordsAndReportsTheCut) {
   const std::vector<Stamped> read = ReadWithTlogReader(writer.path(), end);
   EXPECT_TRUE(end.ok) << end.error;
   EXPECT_EQ(read, std::vector<Stamped>(written.begin(), written.begin() + 2));
-  EXPECT_EQ(end.cutBytes, GetParam());
+  EXPECT_EQ(end.cut.size(), GetParam());
 }
 
 // Inside the stamp, at the start byte, inside the header, one byte short.
