@@ -120,24 +120,24 @@ void AtomicFileWriter::Abort() {
 }
 
 SaveResult CopyFileAtomically(const std::string& from, const std::string& to,
-                              const SaveProgress& progress, uint64_t maxBytes) {
-  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return SaveFailure(errno);
+                              const SaveProgress& progress, uint64_t maxBytes,
+                              std::span<const uint8_t> tail) {
+  const int in = from.empty() ? -1 : ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0 && !from.empty()) return SaveFailure(errno);
   struct stat st {};
-  ::fstat(in, &st);
+  if (in >= 0) ::fstat(in, &st);
   const auto total = std::min(static_cast<uint64_t>(st.st_size), maxBytes);
   AtomicFileWriter out;
   SaveResult result = out.Open(to);
-  std::vector<char> chunk(kWriteChunk);
+  std::vector<char> chunk(in >= 0 ? kWriteChunk : 0);
   uint64_t done = 0;
-  while (result.ok) {
+  while (result.ok && in >= 0) {
     const ssize_t n = ::read(
         in, chunk.data(), static_cast<size_t>(std::min<uint64_t>(chunk.size(), maxBytes - done)));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       result = SaveFailure(errno);
     } else if (n == 0) {
-      result = out.Commit();
       break;
     } else if (!out.Write(chunk.data(), static_cast<size_t>(n))) {
       result = {false, out.error()};
@@ -148,6 +148,14 @@ SaveResult CopyFileAtomically(const std::string& from, const std::string& to,
       }
     }
   }
-  ::close(in);
+  // A chunk at a time: the tail may be large, and the writer buffers what it gets.
+  for (size_t at = 0; result.ok && at < tail.size(); at += kWriteChunk) {
+    const size_t n = std::min(kWriteChunk, tail.size() - at);
+    if (!out.Write(reinterpret_cast<const char*>(tail.data() + at), n)) {
+      result = {false, out.error()};
+    }
+  }
+  if (result.ok) result = out.Commit();
+  if (in >= 0) ::close(in);
   return result;
 }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 
 struct SaveResult {
@@ -63,6 +64,8 @@ class AtomicFileWriter {
 };
 
 // Copies a file through AtomicFileWriter in constant memory: its first
-// maxBytes bytes, so a file still being appended to is copied as it was.
+// maxBytes bytes, so a file still being appended to is copied as it was, then
+// the tail (bytes that belong behind them). from "": the tail alone.
 SaveResult CopyFileAtomically(const std::string& from, const std::string& to,
-                              const SaveProgress& progress = {}, uint64_t maxBytes = UINT64_MAX);
+                              const SaveProgress& progress = {}, uint64_t maxBytes = UINT64_MAX,
+                              std::span<const uint8_t> tail = {});

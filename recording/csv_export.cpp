@@ -5,7 +5,8 @@
 #include "tlog.h"
 
 CsvExportResult WriteCsvFromTlog(const std::string& tlogPath, const std::string& csvPath,
-                                 const CsvExportOptions& options, const SaveProgress& progress) {
+                                 const CsvExportOptions& options, const SaveProgress& progress,
+                                 std::span<const uint8_t> tail) {
   CsvExportResult result;
   AtomicFileWriter file;
   const SaveResult opened = file.Open(csvPath);
@@ -31,7 +32,7 @@ CsvExportResult WriteCsvFromTlog(const std::string& tlogPath, const std::string&
         ++result.rows;
         return file.Write(row);
       },
-      progress);
+      progress, tail);
   result.cutTail = end.cutTail();
   if (!file.error().empty()) {
     result.error = file.error();

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,15 @@ CsvExportOptions MakeCsvExportOptions(int lastIndex, const std::string& timeWord
 
 // True when the path ends in ".tlog" (any case): the file is the spool itself.
 bool IsTlogFileName(const std::string& path);
+
+// Writes a telemetry spool to target: its .tlog bytes for a ".tlog" name (see
+// IsTlogFileName), its CSV otherwise. tail: the records that follow the spool
+// file's bytes (held in memory after its write failed); spoolPath "" when there
+// is no file. Both the save at a connection's end and the offer of an orphan
+// spool use it.
+SaveResult ExportSpool(const std::string& spoolPath, const std::string& target,
+                       const CsvExportOptions& options, const SaveProgress& progress = {},
+                       std::span<const uint8_t> tail = {});
 
 struct RecordingSetup {
   std::string spoolFolder;  // where the spool goes
@@ -69,8 +79,6 @@ class Recording {
 
  private:
   void FallBack(const std::string& reason);
-  SaveResult ExportCsv(const std::string& path, const SaveProgress& progress) const;
-  SaveResult ExportTlog(const std::string& path, const SaveProgress& progress) const;
 
   RecordingSetup setup_;
   RecordingClock clock_;

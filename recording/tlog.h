@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -84,5 +85,9 @@ using TlogRecordFn = std::function<bool(uint64_t stampUs, const uint8_t* frame, 
 // Streams the records of a .tlog in constant memory. A file cut off inside a
 // record (power lost while writing) yields every complete record and reports
 // the cut; bytes that are no record start end the reading with an error.
+//
+// tail: records that follow the file's bytes (a spool's records that never
+// reached it), read after it where they lie; the file's cut record is made
+// whole from the tail's first bytes. path "": the tail alone.
 TlogReadEnd ReadTlog(const std::string& path, const TlogRecordFn& onRecord,
-                     const SaveProgress& progress = {});
+                     const SaveProgress& progress = {}, std::span<const uint8_t> tail = {});

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "csv_log.h"
@@ -131,6 +132,33 @@ TEST(Recording, ExportCancelledByProgressLeavesNoFile) {
   recording.Discard();
 }
 
+// A save the disk cannot take says why; it is no cancel, and asking again
+// without the reason would not help. More than a megabyte of rows comes from
+// the spool file alone, so the write fails while the file is read.
+TEST(Recording, ExportThatCannotBeWrittenSaysWhy) {
+  ScratchDir scratch;
+  Recording recording({scratch.File("spool"), "rectest", 10, "Time"}, kClock);
+  const TMavMessage frame = MakeFrame(0, 255, 1);
+  uint64_t at = kStartMono;
+  for (int i = 0; i < 4000; ++i) recording.Append(frame, at += 1000);
+  ASSERT_TRUE(recording.Flush());
+  {
+    // The spool's disk fills up: the last frames are held in memory.
+    FileSizeLimit full(Contents(recording.spoolPath()).size());
+    for (int i = 0; i < 10; ++i) recording.Append(frame, at += 1000);
+    recording.Finish();
+  }
+  ASSERT_TRUE(recording.inMemory());
+  FileSizeLimit full(100'000);
+  for (const char* name : {"rec.csv", "rec.tlog"}) {
+    const SaveResult result = recording.Export(scratch.File(name));
+    EXPECT_FALSE(result.ok) << name;
+    EXPECT_EQ(result.error, "File too large") << name;
+    EXPECT_FALSE(std::filesystem::exists(scratch.File(name))) << name;
+  }
+  recording.Discard();
+}
+
 TEST(CsvExportOptions, OneFunctionForBothCallers) {
   const CsvExportOptions options = MakeCsvExportOptions(50, "Zeit", 1234);
   EXPECT_EQ(options.lastIndex, 50);
@@ -154,6 +182,40 @@ TEST(ReadTlog, HandsBackTheCutRecord) {
   EXPECT_EQ(end.records, 2u);
   EXPECT_EQ(end.cut.size(), 17u);
   EXPECT_EQ(std::string(end.cut.begin(), end.cut.end()), whole.substr(2 * 40));
+}
+
+// Records that follow the file (a spool's that never reached it) are read
+// after it; the first of them finishes the file's cut record, wherever the
+// cut lies. A tail too short to finish it leaves all of it cut.
+TEST(ReadTlog, TailMakesTheCutRecordWhole) {
+  ScratchDir scratch;
+  const Fixture f;
+  const std::string all = ExpectedTlog(f).substr(0, 5 * 40);
+  for (size_t cut : {0, 3, 8, 9, 11, 30, 39, 40, 80, 199, 200}) {
+    Put(scratch.File("cut.tlog"), all.substr(0, cut));
+    const std::string rest = all.substr(cut);
+    for (size_t tailBytes : {rest.size(), rest.size() - std::min<size_t>(rest.size(), 1),
+                             std::min<size_t>(rest.size(), 5)}) {
+      const std::vector<uint8_t> tail(rest.begin(), rest.begin() + static_cast<long>(tailBytes));
+      std::string read;
+      const TlogReadEnd end = ReadTlog(
+          scratch.File("cut.tlog"),
+          [&](uint64_t stamp, const uint8_t* frame, size_t size) {
+            uint8_t head[8];
+            PutTlogStamp(stamp, head);
+            read.append(reinterpret_cast<const char*>(head), 8);
+            read.append(reinterpret_cast<const char*>(frame), size);
+            return true;
+          },
+          {}, tail);
+      ASSERT_TRUE(end.ok) << end.error;
+      const std::string joined = all.substr(0, cut + tailBytes);
+      const size_t whole = (cut + tailBytes) / 40 * 40;
+      EXPECT_EQ(read, joined.substr(0, whole)) << "cut " << cut << " tail " << tailBytes;
+      EXPECT_EQ(std::string(end.cut.begin(), end.cut.end()), joined.substr(whole))
+          << "cut " << cut << " tail " << tailBytes;
+    }
+  }
 }
 
 }  // namespace
