@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "frame_encoder.h"
 #include "tlog.h"
 
 CsvExportOptions MakeCsvExportOptions(int lastIndex, const std::string& timeWord,
@@ -63,11 +64,11 @@ bool Recording::Append(const TMavMessage& msg, uint64_t nowUs) {
       return false;
     }
   }
-  const size_t size = static_cast<size_t>(msg.Len) + 12u;
-  uint8_t head[kTlogStampBytes];
-  PutTlogStamp(stamp, head);
-  memory_.insert(memory_.end(), head, head + kTlogStampBytes);
-  memory_.insert(memory_.end(), msg.Bytes.begin(), msg.Bytes.begin() + static_cast<long>(size));
+  // Recorded as the spool records it.
+  uint8_t record[kTlogMaxRecord];
+  const size_t size =
+      PutTlogRecord(stamp, msg.Bytes.data(), static_cast<size_t>(FrameSize(msg)), record);
+  memory_.insert(memory_.end(), record, record + size);
   return stillOnDisk;
 }
 

@@ -36,6 +36,12 @@ inline size_t TlogRecordSize(const uint8_t* record) {
   return frame == 0 ? 0 : kTlogStampBytes + frame;
 }
 
+// Lays down the record of a frame at out (room for kTlogMaxRecord bytes): the
+// stamp, then the frame as long as TlogFrameSize says, so that the record reads
+// back as one. A signed frame comes from the decoder without its signature;
+// zeros stand in for it. Returns the record's size.
+size_t PutTlogRecord(uint64_t stampUs, const uint8_t* frame, size_t size, uint8_t* out);
+
 // How a walk over records in memory ended.
 struct TlogWalk {
   size_t bytes = 0;      // of the whole records walked

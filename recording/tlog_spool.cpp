@@ -1,9 +1,8 @@
 #include "tlog_spool.h"
 
-#include <algorithm>
 #include <array>
-#include <cstring>
 
+#include "frame_encoder.h"
 #include "tlog.h"
 
 SaveResult TlogSpoolWriter::Create(const std::string& folder, const std::string& tool,
@@ -15,15 +14,13 @@ SaveResult TlogSpoolWriter::Create(const std::string& folder, const std::string&
 
 bool TlogSpoolWriter::Append(uint64_t stampUs, const uint8_t* frame, size_t size) {
   std::array<uint8_t, kTlogMaxRecord> record;
-  size = std::min(size, kTlogMaxFrame);
-  PutTlogStamp(stampUs, record.data());
-  std::memcpy(record.data() + kTlogStampBytes, frame, size);
-  if (!file_.Append(record.data(), kTlogStampBytes + size)) return false;
+  if (!file_.Append(record.data(), PutTlogRecord(stampUs, frame, size, record.data()))) {
+    return false;
+  }
   ++records_;
   return true;
 }
 
 bool TlogSpoolWriter::Append(uint64_t stampUs, const TMavMessage& msg) {
-  const size_t size = std::min<size_t>(msg.Len + kMavHeaderLen + 2u, kMavMaxFrame);
-  return Append(stampUs, msg.Bytes.data(), size);
+  return Append(stampUs, msg.Bytes.data(), static_cast<size_t>(FrameSize(msg)));
 }

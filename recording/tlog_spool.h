@@ -25,10 +25,12 @@ class TlogSpoolWriter {
     return file_.CreateAt(path);
   }
 
-  // One frame as received, start byte to last checksum byte. False once the
-  // spool has failed; error() then says why.
+  // One frame as received, start byte to last checksum (or signature) byte,
+  // recorded by PutTlogRecord. False once the spool has failed; error() then
+  // says why.
   bool Append(uint64_t stampUs, const uint8_t* frame, size_t size);
-  // A received frame record: its N + 12 wire bytes.
+  // A received frame record: its N + 12 wire bytes (a signed frame's record
+  // gets zeros where its signature was, see PutTlogRecord).
   bool Append(uint64_t stampUs, const TMavMessage& msg);
 
   // Appends flush bytes a quarter second old; on a quiet line only this does,

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "csv_log.h"
+#include "frame_decoder.h"
 #include "scratch_dir.h"
 #include "spool_test_support.h"
 #include "tlog.h"
@@ -55,24 +56,32 @@ std::string ExpectedTlog(const Fixture& f) {
 
 enum class Spool { kWorks, kFillsUp, kNone };
 
+std::string SpoolFolder(const ScratchDir& scratch, Spool way) {
+  return way == Spool::kNone ? "/dev/null/k75" : scratch.File("spool");
+}
+
+// Appends the fixture's frames the given way; returns the frame whose append
+// made the recording fall back to memory, SIZE_MAX for none.
+size_t RecordAll(Recording& recording, const Fixture& f, Spool way) {
+  size_t fellBackAt = SIZE_MAX;
+  // 6 kB of the 16 kB of records reach the file before the disk is "full".
+  std::unique_ptr<FileSizeLimit> full;
+  if (way == Spool::kFillsUp) full = std::make_unique<FileSizeLimit>(6000);
+  for (size_t i = 0; i < f.frames.size(); ++i) {
+    if (!recording.Append(f.frames[i], f.At(i)) && fellBackAt == SIZE_MAX) fellBackAt = i;
+  }
+  recording.Finish();
+  return fellBackAt;
+}
+
 class RecordingWays : public ::testing::TestWithParam<Spool> {};
 
 TEST_P(RecordingWays, GiveTheSameFilesAndKeepTheReason) {
   ScratchDir scratch;
   ASSERT_TRUE(scratch.ok());
-  const std::string folder = GetParam() == Spool::kNone ? "/dev/null/k75" : scratch.File("spool");
   const Fixture f;
-  Recording recording({folder, "rectest", 10, "Time"}, kClock);
-  size_t fellBackAt = SIZE_MAX;
-  {
-    // 6 kB of the 16 kB of records reach the file before the disk is "full".
-    std::unique_ptr<FileSizeLimit> full;
-    if (GetParam() == Spool::kFillsUp) full = std::make_unique<FileSizeLimit>(6000);
-    for (size_t i = 0; i < f.frames.size(); ++i) {
-      if (!recording.Append(f.frames[i], f.At(i)) && fellBackAt == SIZE_MAX) fellBackAt = i;
-    }
-    recording.Finish();
-  }
+  Recording recording({SpoolFolder(scratch, GetParam()), "rectest", 10, "Time"}, kClock);
+  const size_t fellBackAt = RecordAll(recording, f, GetParam());
   EXPECT_EQ(recording.rows(), f.frames.size());
   switch (GetParam()) {
     case Spool::kWorks:
@@ -102,6 +111,56 @@ TEST_P(RecordingWays, GiveTheSameFilesAndKeepTheReason) {
   EXPECT_EQ(spool.empty(), GetParam() == Spool::kNone);
   recording.Discard();
   if (!spool.empty()) EXPECT_FALSE(std::filesystem::exists(spool));
+}
+
+// A signed frame comes from the decoder without the signature that follows
+// it on the line. Its record gets zeros in the signature's place, so the
+// records behind it are still found: every frame is exported, and its CSV row
+// is the frame as received.
+TEST_P(RecordingWays, SignedFrameAmongOthersExportsEveryFrame) {
+  ScratchDir scratch;
+  Fixture f;
+  constexpr size_t kSigned = 150;     // in the spool file or in memory, by the way
+  f.frames[kSigned].Bytes[2] = 0x01;  // incompatibility flag: signed
+  FinishFrame(f.frames[kSigned]);
+  Bytes line;
+  for (size_t i = 0; i < f.frames.size(); ++i) {
+    const Bytes wire = Wire(f.frames[i]);
+    line.insert(line.end(), wire.begin(), wire.end());
+    if (i == kSigned) line.insert(line.end(), 13, 0x5A);  // link id, time, signature
+  }
+  Fixture received;
+  received.frames.clear();
+  FrameDecoder decoder;
+  decoder.Feed(line.data(), line.size(), [&](const TMavMessage& msg) {
+    EXPECT_TRUE(msg.Valid);
+    received.frames.push_back(msg);
+  });
+  ASSERT_EQ(received.frames.size(), f.frames.size());
+  ASSERT_EQ(Wire(received.frames[kSigned]), Wire(f.frames[kSigned]));
+
+  Recording recording({SpoolFolder(scratch, GetParam()), "rectest", 10, "Time"}, kClock);
+  RecordAll(recording, received, GetParam());
+  const SaveResult tlog = recording.Export(scratch.File("rec.tlog"));
+  ASSERT_TRUE(tlog.ok) << tlog.error;
+  std::vector<Bytes> read;
+  const TlogReadEnd end =
+      ReadTlog(scratch.File("rec.tlog"), [&](uint64_t, const uint8_t* frame, size_t size) {
+        read.emplace_back(frame, frame + size);
+        return true;
+      });
+  ASSERT_TRUE(end.ok) << end.error;
+  EXPECT_FALSE(end.cutTail());
+  ASSERT_EQ(read.size(), f.frames.size());
+  for (size_t i = 0; i < read.size(); ++i) {
+    Bytes expected = Wire(f.frames[i]);
+    if (i == kSigned) expected.insert(expected.end(), 13, 0x00);
+    EXPECT_EQ(read[i], expected) << "frame " << i;
+  }
+  const SaveResult csv = recording.Export(scratch.File("rec.csv"));
+  ASSERT_TRUE(csv.ok) << csv.error;
+  EXPECT_EQ(Contents(scratch.File("rec.csv")), ExpectedCsv(f));
+  recording.Discard();
 }
 
 INSTANTIATE_TEST_SUITE_P(Recording, RecordingWays,
