@@ -46,8 +46,7 @@ bool Recording::Append(const TMavMessage& msg, uint64_t nowUs) {
   const uint64_t stamp = clock_.StampAt(nowUs);
   bool stillOnDisk = true;
   if (!inMemory_) {
-    if (!spoolTried_) {
-      spoolTried_ = true;
+    if (!spool_) {
       spool_ = std::make_unique<TlogSpoolWriter>();
       const SaveResult created =
           spool_->Create(setup_.spoolFolder, setup_.tool, clock_.startStampUs);

@@ -71,7 +71,6 @@ class Recording {
   bool inMemory() const { return inMemory_; }
   // Copied when the spool failed: it outlives the spool.
   const std::string& fallbackReason() const { return fallbackReason_; }
-  const RecordingClock& clock() const { return clock_; }
   // "" while nothing is spooled.
   std::string spoolPath() const { return spool_ ? spool_->path() : std::string(); }
   // Bytes held in memory (records after the spool failed).
@@ -85,7 +84,8 @@ class Recording {
   // Kept after a failure: what reached it is still the recording's start,
   // read back only by Export. The lock stays until Discard.
   std::unique_ptr<TlogSpoolWriter> spool_;
-  bool spoolTried_ = false;
+  // The spool is tried once, at the first frame: after that there is one, or
+  // the recording is in memory.
   bool inMemory_ = false;
   // Telemetry-log records (stamp, frame) that are not in the spool file: what
   // its failed write kept back, then every frame after it.

@@ -7,18 +7,12 @@
 
 SaveResult TlogSpoolWriter::Create(const std::string& folder, const std::string& tool,
                                    uint64_t startStampUs) {
-  startStampUs_ = startStampUs;
-  records_ = 0;
   return file_.Create(folder, tool, startStampUs, SpoolKind::Telemetry);
 }
 
 bool TlogSpoolWriter::Append(uint64_t stampUs, const uint8_t* frame, size_t size) {
   std::array<uint8_t, kTlogMaxRecord> record;
-  if (!file_.Append(record.data(), PutTlogRecord(stampUs, frame, size, record.data()))) {
-    return false;
-  }
-  ++records_;
-  return true;
+  return file_.Append(record.data(), PutTlogRecord(stampUs, frame, size, record.data()));
 }
 
 bool TlogSpoolWriter::Append(uint64_t stampUs, const TMavMessage& msg) {

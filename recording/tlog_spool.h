@@ -20,10 +20,7 @@ class TlogSpoolWriter {
   SaveResult Create(const std::string& folder, const std::string& tool, uint64_t startStampUs);
 
   // Writes to a chosen path instead (created or replaced), same rules.
-  SaveResult CreateAt(const std::string& path) {
-    records_ = 0;
-    return file_.CreateAt(path);
-  }
+  SaveResult CreateAt(const std::string& path) { return file_.CreateAt(path); }
 
   // One frame as received, start byte to last checksum (or signature) byte,
   // recorded by PutTlogRecord. False once the spool has failed; error() then
@@ -46,13 +43,9 @@ class TlogSpoolWriter {
   bool failed() const { return file_.failed(); }
   const std::string& error() const { return file_.error(); }
   const std::string& path() const { return file_.path(); }
-  uint64_t startStampUs() const { return startStampUs_; }
-  uint64_t records() const { return records_; }
   // After a failure: the bytes that follow the file's last one.
   const std::vector<char>& pending() const { return file_.pending(); }
 
  private:
   SpoolFile file_;
-  uint64_t startStampUs_ = 0;
-  uint64_t records_ = 0;
 };
