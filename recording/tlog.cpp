@@ -35,13 +35,15 @@ size_t TlogFrameSize(const uint8_t* head) {
 
 size_t PutTlogRecord(uint64_t stampUs, const uint8_t* frame, size_t size, uint8_t* out) {
   size = std::min(size, kTlogMaxFrame);
-  const size_t said = size >= kTlogFrameHeadBytes ? TlogFrameSize(frame) : 0;
-  const size_t frameSize = said != 0 ? said : size;
-  const size_t given = std::min(size, frameSize);
   PutTlogStamp(stampUs, out);
-  std::memcpy(out + kTlogStampBytes, frame, given);
-  std::memset(out + kTlogStampBytes + given, 0, frameSize - given);
-  return kTlogStampBytes + frameSize;
+  std::memcpy(out + kTlogStampBytes, frame, size);
+  const bool signedWithoutSignature = size >= kTlogFrameHeadBytes && frame[0] == 0xFD &&
+                                      (frame[2] & 0x01) != 0 && size == frame[1] + 12u;
+  if (signedWithoutSignature) {
+    std::memset(out + kTlogStampBytes + size, 0, 13);
+    size += 13;
+  }
+  return kTlogStampBytes + size;
 }
 
 TlogReadEnd ReadTlog(const std::string& path, const TlogRecordFn& onRecord,

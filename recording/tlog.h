@@ -37,9 +37,10 @@ inline size_t TlogRecordSize(const uint8_t* record) {
 }
 
 // Lays down the record of a frame at out (room for kTlogMaxRecord bytes): the
-// stamp, then the frame as long as TlogFrameSize says, so that the record reads
-// back as one. A signed frame comes from the decoder without its signature;
-// zeros stand in for it. Returns the record's size.
+// stamp, then the frame's bytes as given (at most kTlogMaxFrame). A signed
+// frame comes from the decoder without its signature (N + 12 bytes): zeros
+// stand in for it, so the record is as long as TlogFrameSize says and the
+// next one is found behind it. Returns the record's size.
 size_t PutTlogRecord(uint64_t stampUs, const uint8_t* frame, size_t size, uint8_t* out);
 
 // How a walk over records in memory ended.
