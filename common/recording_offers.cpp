@@ -45,9 +45,7 @@ std::vector<Offer> UnsavedRecordingOffers(const std::string& folder, const std::
       const CsvExportOptions options =
           MakeCsvExportOptions(csvLastIndex, timeWord, entry.name.startStampUs);
       offer.write = [path, options](const std::string& target, const SaveProgress& progress) {
-        if (IsTlogFileName(target)) return CopyFileAtomically(path, target, progress);
-        const CsvExportResult result = WriteCsvFromTlog(path, target, options, progress);
-        return SaveResult{result.ok, result.error};
+        return ExportSpool(path, target, options, progress);
       };
     } else {
       offer.filterIndex = SaveFilter::kText;

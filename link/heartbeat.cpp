@@ -1,6 +1,5 @@
 #include "heartbeat.h"
 
-#include "mav_messages.h"
 #include "payload_fields.h"
 
 using namespace payload_fields;
@@ -32,10 +31,4 @@ Heartbeat DecodeHeartbeat(std::span<const uint8_t> payload) {
   heartbeat.systemStatus = GetU8(payload, kSystemStatus);
   heartbeat.mavlinkVersion = GetU8(payload, kMavlinkVersion);
   return heartbeat;
-}
-
-bool ReadHeartbeat(const TMavMessage& msg, Heartbeat& heartbeat) {
-  if (!msg.Valid || msg.MsgId != kMavHeartbeat.id) return false;
-  heartbeat = DecodeHeartbeat(PayloadOf(msg));
-  return true;
 }

@@ -20,5 +20,3 @@ struct Heartbeat {
 void EncodeHeartbeat(const Heartbeat& heartbeat, std::span<uint8_t> payload);
 // Reads a received payload; bytes missing at its end read as 0.
 Heartbeat DecodeHeartbeat(std::span<const uint8_t> payload);
-// The fields of a valid HEARTBEAT frame; false for any other frame.
-bool ReadHeartbeat(const TMavMessage& msg, Heartbeat& heartbeat);

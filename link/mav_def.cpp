@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "mav_messages.h"
+#include "payload_fields.h"
 
 namespace {
 struct IdAndExtra {
@@ -128,17 +129,18 @@ uint8_t GetCrcExtra(int32_t msgId) {
 }
 
 namespace {
-// The payload ends at 10 + Len; what the record holds behind it is not payload.
-inline uint8_t PayloadByte(const TMavMessage& msg, int64_t pos) {
-  if (pos < 0 || pos >= kMavHeaderLen + static_cast<int64_t>(msg.Len) || pos >= kMavMaxFrame) {
-    return 0;
-  }
-  return msg.Bytes[static_cast<size_t>(pos)];
+// The frame from its start byte to its payload's end (10 + Len, never past the
+// record): what the record holds behind the payload is not payload.
+std::span<const uint8_t> ThroughPayload(const TMavMessage& msg) {
+  return {msg.Bytes.data(), std::min<size_t>(kMavHeaderLen + size_t{msg.Len}, kMavMaxFrame)};
 }
 }  // namespace
 
+// A field that starts in front of the frame reads its bytes there as 0, so the
+// frame's first bytes land in its upper part.
 uint16_t ReadUInt16(const TMavMessage& msg, int32_t pos) {
-  return static_cast<uint16_t>(PayloadByte(msg, pos) | (PayloadByte(msg, int64_t{pos} + 1) << 8));
+  if (pos >= 0) return payload_fields::GetU16(ThroughPayload(msg), static_cast<size_t>(pos));
+  return pos == -1 ? static_cast<uint16_t>(payload_fields::GetU8(ThroughPayload(msg), 0) << 8) : 0;
 }
 
 int16_t ReadInt16(const TMavMessage& msg, int32_t pos) {
@@ -146,9 +148,8 @@ int16_t ReadInt16(const TMavMessage& msg, int32_t pos) {
 }
 
 uint32_t ReadUInt32(const TMavMessage& msg, int32_t pos) {
-  uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = (v << 8) | PayloadByte(msg, int64_t{pos} + i);
-  return v;
+  if (pos >= 0) return payload_fields::GetU32(ThroughPayload(msg), static_cast<size_t>(pos));
+  return pos > -4 ? payload_fields::GetU32(ThroughPayload(msg), 0) << (8 * -pos) : 0;
 }
 
 float ReadFloat(const TMavMessage& msg, int32_t pos) {

@@ -1,6 +1,5 @@
 #include "mount_orientation.h"
 
-#include "mav_messages.h"
 #include "payload_fields.h"
 
 using namespace payload_fields;
@@ -29,10 +28,4 @@ MountOrientation DecodeMountOrientation(std::span<const uint8_t> payload) {
   orientation.yaw = GetF32(payload, kYaw);
   orientation.yawAbsolute = GetF32(payload, kYawAbsolute);
   return orientation;
-}
-
-bool ReadMountOrientation(const TMavMessage& msg, MountOrientation& orientation) {
-  if (!msg.Valid || msg.MsgId != kMavMountOrientation.id) return false;
-  orientation = DecodeMountOrientation(PayloadOf(msg));
-  return true;
 }

@@ -20,5 +20,3 @@ void EncodeMountOrientation(const MountOrientation& orientation, std::span<uint8
 // Reads a received payload whatever its length: senders drop trailing zero
 // bytes, so fields missing at its end read as 0.
 MountOrientation DecodeMountOrientation(std::span<const uint8_t> payload);
-// The fields of a valid MOUNT_ORIENTATION frame; false for any other frame.
-bool ReadMountOrientation(const TMavMessage& msg, MountOrientation& orientation);

@@ -1,8 +1,8 @@
 // Little-endian fields of a payload, at offsets counted from its first byte.
-// Only the message codecs of this folder use these; everything else takes
-// typed values from a codec. A read at or beyond the end of the span gives 0:
-// a MAVLink 2 sender drops trailing zero bytes of its payload. A write beyond
-// the end is left out.
+// Only the message codecs and frame readers of this folder use these;
+// everything else takes typed values from a codec. A read at or beyond the end
+// of the span gives 0: a MAVLink 2 sender drops trailing zero bytes of its
+// payload. A write beyond the end is left out.
 #pragma once
 
 #include <cstddef>

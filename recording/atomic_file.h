@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 
 struct SaveResult {
@@ -22,6 +23,16 @@ using SaveProgress = std::function<bool(uint64_t done, uint64_t total)>;
 
 // The reason given when a progress callback cancelled a save.
 extern const char kSaveCancelled[];
+
+// Creates a temporary file beside path (its name in temp) with the permissions
+// of the file it is to replace, or those a plain create would give. Returns its
+// descriptor, or -1 with errno set (and temp "").
+int CreateTempBeside(const std::string& path, std::string& temp);
+// Puts the written temporary file on disk, then gives it path's name, so a
+// crash cannot leave an empty file there. fd: the file's descriptor while it
+// is still open (closed here), else it is opened again. 0, or the errno of the
+// step that failed.
+int SyncAndRename(const std::string& temp, const std::string& path, int fd = -1);
 
 class AtomicFileWriter {
  public:
@@ -53,9 +64,11 @@ class AtomicFileWriter {
 };
 
 // Copies a file through AtomicFileWriter in constant memory: its first
-// maxBytes bytes, so a file still being appended to is copied as it was.
+// maxBytes bytes, so a file still being appended to is copied as it was, then
+// the tail (bytes that belong behind them). from "": the tail alone.
 SaveResult CopyFileAtomically(const std::string& from, const std::string& to,
-                              const SaveProgress& progress = {}, uint64_t maxBytes = UINT64_MAX);
+                              const SaveProgress& progress = {}, uint64_t maxBytes = UINT64_MAX,
+                              std::span<const uint8_t> tail = {});
 
 // Writes one text as the whole file.
 SaveResult WriteFileAtomically(const std::string& path, const std::string& text);

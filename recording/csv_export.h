@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "atomic_file.h"
@@ -25,8 +26,10 @@ struct CsvExportResult {
   bool cutTail = false;  // the spool ended inside a record; all whole ones are in
 };
 
-// Writes csvPath from the records of tlogPath. The progress callback sees the
-// spool's bytes read and may cancel (error kSaveCancelled, csvPath untouched).
+// Writes csvPath from the records of tlogPath, then those of tail: records that
+// follow the file (see ReadTlog; tlogPath "" for the tail alone). The progress
+// callback sees the spool's bytes read and may cancel (error kSaveCancelled,
+// csvPath untouched).
 CsvExportResult WriteCsvFromTlog(const std::string& tlogPath, const std::string& csvPath,
-                                 const CsvExportOptions& options,
-                                 const SaveProgress& progress = {});
+                                 const CsvExportOptions& options, const SaveProgress& progress = {},
+                                 std::span<const uint8_t> tail = {});

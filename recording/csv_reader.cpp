@@ -6,8 +6,6 @@
 #include <cstring>
 #include <memory>
 
-#include "tlog.h"
-
 namespace {
 // Each character's value as a hex digit, 0xFF for the others: one look-up per
 // digit, as a long recording has a hundred of them per row.
@@ -41,6 +39,29 @@ bool ParseTime(const char*& at, const char* end, uint64_t& ms) {
 
 }  // namespace
 
+bool ParseCsvHeader(const char* at, const char* end, int& lastIndex) {
+  const char* word = at;
+  while (at < end && *at != ';') {
+    if (static_cast<unsigned char>(*at) < 0x20) return false;
+    ++at;
+  }
+  if (at == word) return false;
+  int index = 0;
+  while (at < end) {
+    if (*at++ != ';') return false;
+    int value = 0;
+    int digits = 0;
+    while (at < end && *at >= '0' && *at <= '9' && digits < 6) {
+      value = value * 10 + (*at++ - '0');
+      ++digits;
+    }
+    if (value != index || digits < 2 || (digits > 2 && value < 100)) return false;
+    ++index;
+  }
+  lastIndex = index - 1;
+  return index >= 2;
+}
+
 bool ParseCsvRow(const char* at, const char* end, uint64_t& ms, uint8_t* frame, size_t& size) {
   if (!ParseTime(at, end, ms)) return false;
   const auto rest = static_cast<size_t>(end - at);
@@ -68,8 +89,7 @@ CsvReadEnd ReadCsvRecording(const std::string& path, const CsvRowFn& onRow) {
     end.error = std::strerror(errno);
     return end;
   }
-  // A row is at most "<20 digits>.000" and 280 fields of 3 characters.
-  std::array<char, 32 + 3 * kTlogMaxFrame + 2> line;
+  std::array<char, kMaxCsvLine> line;
   std::array<uint8_t, kTlogMaxFrame> frame;
   uint64_t lineNo = 0;
   while (std::fgets(line.data(), static_cast<int>(line.size()), file.get()) != nullptr) {

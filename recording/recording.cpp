@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "csv_log.h"
+#include "frame_encoder.h"
 #include "tlog.h"
 
 CsvExportOptions MakeCsvExportOptions(int lastIndex, const std::string& timeWord,
@@ -24,6 +24,18 @@ bool IsTlogFileName(const std::string& path) {
   });
 }
 
+SaveResult ExportSpool(const std::string& spoolPath, const std::string& target,
+                       const CsvExportOptions& options, const SaveProgress& progress,
+                       std::span<const uint8_t> tail) {
+  // The spool file followed by the tail already is the exact .tlog: its cut
+  // last record is completed by the tail's first bytes.
+  if (IsTlogFileName(target)) {
+    return CopyFileAtomically(spoolPath, target, progress, UINT64_MAX, tail);
+  }
+  const CsvExportResult result = WriteCsvFromTlog(spoolPath, target, options, progress, tail);
+  return {result.ok, result.error};
+}
+
 Recording::Recording(RecordingSetup setup, RecordingClock clock)
     : setup_(std::move(setup)), clock_(clock) {}
 
@@ -34,8 +46,7 @@ bool Recording::Append(const TMavMessage& msg, uint64_t nowUs) {
   const uint64_t stamp = clock_.StampAt(nowUs);
   bool stillOnDisk = true;
   if (!inMemory_) {
-    if (!spoolTried_) {
-      spoolTried_ = true;
+    if (!spool_) {
       spool_ = std::make_unique<TlogSpoolWriter>();
       const SaveResult created =
           spool_->Create(setup_.spoolFolder, setup_.tool, clock_.startStampUs);
@@ -52,11 +63,11 @@ bool Recording::Append(const TMavMessage& msg, uint64_t nowUs) {
       return false;
     }
   }
-  const size_t size = static_cast<size_t>(msg.Len) + 12u;
-  uint8_t head[kTlogStampBytes];
-  PutTlogStamp(stamp, head);
-  memory_.insert(memory_.end(), head, head + kTlogStampBytes);
-  memory_.insert(memory_.end(), msg.Bytes.begin(), msg.Bytes.begin() + static_cast<long>(size));
+  // Recorded as the spool records it.
+  uint8_t record[kTlogMaxRecord];
+  const size_t size =
+      PutTlogRecord(stamp, msg.Bytes.data(), static_cast<size_t>(FrameSize(msg)), record);
+  memory_.insert(memory_.end(), record, record + size);
   return stillOnDisk;
 }
 
@@ -84,89 +95,12 @@ void Recording::FallBack(const std::string& reason) {
 }
 
 SaveResult Recording::Export(const std::string& path, const SaveProgress& progress) const {
-  return IsTlogFileName(path) ? ExportTlog(path, progress) : ExportCsv(path, progress);
-}
-
-namespace {
-// Calls onRecord for each whole record in data; returns the bytes used.
-template <class OnRecord>
-size_t ForEachRecord(const std::vector<uint8_t>& data, OnRecord&& onRecord) {
-  size_t at = 0;
-  while (data.size() - at >= kTlogStampBytes + kTlogFrameHeadBytes) {
-    const size_t frame = TlogFrameSize(data.data() + at + kTlogStampBytes);
-    if (frame == 0 || data.size() - at < kTlogStampBytes + frame) break;
-    if (!onRecord(data.data() + at, kTlogStampBytes + frame)) break;
-    at += kTlogStampBytes + frame;
-  }
-  return at;
-}
-}  // namespace
-
-SaveResult Recording::ExportCsv(const std::string& path, const SaveProgress& progress) const {
-  if (spool_ && !inMemory_) {
-    const CsvExportResult result = WriteCsvFromTlog(
-        spool_->path(), path,
-        MakeCsvExportOptions(setup_.csvLastIndex, setup_.timeWord, clock_.startStampUs), progress);
-    return {result.ok, result.error};
-  }
-  AtomicFileWriter file;
-  const SaveResult opened = file.Open(path);
-  if (!opened.ok) return opened;
-  CsvLines header;
-  CsvHeader(header, setup_.csvLastIndex, setup_.timeWord);
-  file.Write(header.front());
-  file.Write("\n", 1);
-  std::string row;
-  auto writeRow = [&](uint64_t stamp, const uint8_t* frame, size_t size) {
-    row.clear();
-    AppendCsvRow(row, frame, size, CsvElapsedMs(stamp, clock_.startStampUs));
-    row += '\n';
-    return file.Write(row);
-  };
-  // What reached the spool file, then its cut record made whole by what the
-  // failed write kept back, then the frames held since.
-  std::vector<uint8_t> rest;
-  if (spool_) {
-    TlogReadEnd end = ReadTlog(spool_->path(), writeRow, progress);
-    if (end.cancelled) return {false, kSaveCancelled};
-    if (!end.ok) return {false, spool_->path() + ": " + end.error};
-    rest = std::move(end.cut);
-  }
-  const std::vector<uint8_t>* records = &memory_;
-  if (!rest.empty()) {
-    rest.insert(rest.end(), memory_.begin(), memory_.end());
-    records = &rest;
-  }
-  ForEachRecord(*records, [&](const uint8_t* record, size_t size) {
-    return writeRow(GetTlogStamp(record), record + kTlogStampBytes, size - kTlogStampBytes);
-  });
-  if (!file.error().empty()) return {false, file.error()};
-  return file.Commit();
-}
-
-SaveResult Recording::ExportTlog(const std::string& path, const SaveProgress& progress) const {
-  if (spool_ && !inMemory_) return CopyFileAtomically(spool_->path(), path, progress);
-  AtomicFileWriter file;
-  const SaveResult opened = file.Open(path);
-  if (!opened.ok) return opened;
-  if (spool_) {
-    // The spool's whole records, then the rest from memory.
-    const TlogReadEnd end = ReadTlog(
-        spool_->path(),
-        [&](uint64_t stamp, const uint8_t* frame, size_t size) {
-          uint8_t head[kTlogStampBytes];
-          PutTlogStamp(stamp, head);
-          return file.Write(reinterpret_cast<const char*>(head), sizeof head) &&
-                 file.Write(reinterpret_cast<const char*>(frame), size);
-        },
-        progress);
-    if (end.cancelled) return {false, kSaveCancelled};
-    if (!end.ok) return {false, spool_->path() + ": " + end.error};
-    file.Write(reinterpret_cast<const char*>(end.cut.data()), end.cut.size());
-  }
-  file.Write(reinterpret_cast<const char*>(memory_.data()), memory_.size());
-  if (!file.error().empty()) return {false, file.error()};
-  return file.Commit();
+  // What reached the spool file, then what its failed write kept back and the
+  // frames held since.
+  return ExportSpool(
+      spool_ ? spool_->path() : std::string(), path,
+      MakeCsvExportOptions(setup_.csvLastIndex, setup_.timeWord, clock_.startStampUs), progress,
+      memory_);
 }
 
 void Recording::Discard() {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,15 @@ CsvExportOptions MakeCsvExportOptions(int lastIndex, const std::string& timeWord
 
 // True when the path ends in ".tlog" (any case): the file is the spool itself.
 bool IsTlogFileName(const std::string& path);
+
+// Writes a telemetry spool to target: its .tlog bytes for a ".tlog" name (see
+// IsTlogFileName), its CSV otherwise. tail: the records that follow the spool
+// file's bytes (held in memory after its write failed); spoolPath "" when there
+// is no file. Both the save at a connection's end and the offer of an orphan
+// spool use it.
+SaveResult ExportSpool(const std::string& spoolPath, const std::string& target,
+                       const CsvExportOptions& options, const SaveProgress& progress = {},
+                       std::span<const uint8_t> tail = {});
 
 struct RecordingSetup {
   std::string spoolFolder;  // where the spool goes
@@ -61,7 +71,6 @@ class Recording {
   bool inMemory() const { return inMemory_; }
   // Copied when the spool failed: it outlives the spool.
   const std::string& fallbackReason() const { return fallbackReason_; }
-  const RecordingClock& clock() const { return clock_; }
   // "" while nothing is spooled.
   std::string spoolPath() const { return spool_ ? spool_->path() : std::string(); }
   // Bytes held in memory (records after the spool failed).
@@ -69,15 +78,14 @@ class Recording {
 
  private:
   void FallBack(const std::string& reason);
-  SaveResult ExportCsv(const std::string& path, const SaveProgress& progress) const;
-  SaveResult ExportTlog(const std::string& path, const SaveProgress& progress) const;
 
   RecordingSetup setup_;
   RecordingClock clock_;
   // Kept after a failure: what reached it is still the recording's start,
   // read back only by Export. The lock stays until Discard.
   std::unique_ptr<TlogSpoolWriter> spool_;
-  bool spoolTried_ = false;
+  // The spool is tried once, at the first frame: after that there is one, or
+  // the recording is in memory.
   bool inMemory_ = false;
   // Telemetry-log records (stamp, frame) that are not in the spool file: what
   // its failed write kept back, then every frame after it.

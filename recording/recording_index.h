@@ -47,8 +47,6 @@ class RecordingIndexer {
 
   const RecordingIndex& index() const { return index_; }
   const RecordingReader& reader() const { return reader_; }
-  // For a progress bar: bytes indexed of the file's bytes.
-  uint64_t bytesDone() const { return reader_.Position().offset; }
 
  private:
   void Add(const RecordingPosition& at);

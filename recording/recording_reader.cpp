@@ -13,33 +13,6 @@
 
 namespace {
 
-constexpr size_t kTlogRecordHead = kTlogStampBytes + kTlogFrameHeadBytes;
-
-// "<word>;00;01;...;<last>", each index with at least two digits; both tools
-// write it, with the time word of their language. lastIndex: the last index.
-bool ParseCsvHeader(const char* at, const char* end, int& lastIndex) {
-  const char* word = at;
-  while (at < end && *at != ';') {
-    if (static_cast<unsigned char>(*at) < 0x20) return false;
-    ++at;
-  }
-  if (at == word) return false;
-  int index = 0;
-  while (at < end) {
-    if (*at++ != ';') return false;
-    int value = 0;
-    int digits = 0;
-    while (at < end && *at >= '0' && *at <= '9' && digits < 6) {
-      value = value * 10 + (*at++ - '0');
-      ++digits;
-    }
-    if (value != index || digits < 2 || (digits > 2 && value < 100)) return false;
-    ++index;
-  }
-  lastIndex = index - 1;
-  return index >= 2;
-}
-
 // A row's bytes are one frame, whole: what its length byte says (a CSV row
 // carries no signature, a signed frame's row may or may not).
 bool IsWholeFrame(const uint8_t* frame, size_t size) {
@@ -147,17 +120,17 @@ bool RecordingReader::Recognise() {
   // rarely happen by chance.
   size_t at = 0;
   int chained = 0;
-  while (have - at >= kTlogRecordHead) {
-    const size_t frameSize = TlogFrameSize(data + at + kTlogStampBytes);
-    if (frameSize == 0) break;
+  while (have - at >= kTlogRecordHeadBytes) {
+    const size_t recordSize = TlogRecordSize(data + at);
+    if (recordSize == 0) break;
     ++chained;
-    at += kTlogStampBytes + frameSize;
+    at += recordSize;
     if (at >= have) break;
   }
   // One record, then the end of the file: cut inside the next record, or
   // zeros where a crash left the file's last blocks unwritten.
   const bool endsAfterOne = chained == 1 && eof_ &&
-                            (at >= have || have - at < kTlogRecordHead ||
+                            (at >= have || have - at < kTlogRecordHeadBytes ||
                              std::all_of(data + at, data + have, [](uint8_t b) { return b == 0; }));
   if (chained >= 2 || endsAfterOne) {
     format_ = RecordingFormat::kTlog;
@@ -216,11 +189,11 @@ bool RecordingReader::Next(RecordingRecord& record) {
 
 bool RecordingReader::NextTlog(RecordingRecord& record) {
   const uint64_t at = Here();
-  size_t have = Fill(kTlogRecordHead);
+  size_t have = Fill(kTlogRecordHeadBytes);
   if (error_ != RecordingError::kNone) return false;
-  size_t frameSize =
-      have >= kTlogRecordHead ? TlogFrameSize(&buffer_[begin_ + kTlogStampBytes]) : 0;
-  if (have >= kTlogRecordHead && frameSize == 0) {
+  const bool headIn = have >= kTlogRecordHeadBytes;
+  const size_t recordSize = headIn ? TlogRecordSize(&buffer_[begin_]) : 0;
+  if (headIn && recordSize == 0) {
     // A file system may leave zeros where a crash cut the last writes off:
     // that is a cut end, not damage.
     if (IsZeroFromHere()) {
@@ -230,9 +203,9 @@ bool RecordingReader::NextTlog(RecordingRecord& record) {
     }
     return Fail(RecordingError::kDamaged, {}, at);
   }
-  if (have >= kTlogRecordHead) have = Fill(kTlogStampBytes + frameSize);
+  if (headIn) have = Fill(recordSize);
   if (error_ != RecordingError::kNone) return false;
-  if (have < kTlogRecordHead || have < kTlogStampBytes + frameSize) {
+  if (!headIn || have < recordSize) {
     cutBytes_ = have;
     atEnd_ = true;
     return false;
@@ -242,8 +215,8 @@ bool RecordingReader::NextTlog(RecordingRecord& record) {
   const uint64_t timeUs = TimeOf(record.stampUs);
   record.at = {at, number_++, 0, timeUs, shiftUs_};
   record.frame = data + kTlogStampBytes;
-  record.size = frameSize;
-  begin_ += kTlogStampBytes + frameSize;
+  record.size = recordSize - kTlogStampBytes;
+  begin_ += recordSize;
   return true;
 }
 

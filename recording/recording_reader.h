@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "csv_reader.h"
+
 enum class RecordingFormat { kTlog, kCsv };
 
 enum class RecordingError {
@@ -43,9 +45,7 @@ struct RecordingRecord {
 class RecordingReader {
  public:
   static constexpr size_t kDefaultChunkBytes = 64 * 1024;
-  // A CSV line longer than this cannot be a row: 20 digits of seconds, ".000"
-  // and 280 fields of ";XX" (the longest signed frame), with a CR.
-  static constexpr size_t kMaxCsvLine = 32 + 3 * 280 + 2;
+  // Room for the longest CSV line and the byte behind it.
   static constexpr size_t kMinChunkBytes = kMaxCsvLine + 1;
 
   // chunkBytes: how much one read takes (at least kMinChunkBytes); the memory

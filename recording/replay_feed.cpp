@@ -21,15 +21,12 @@ bool ReplayFeed::IndexSome(uint64_t records) {
 
 bool ReplayFeed::LoadNext() {
   if (haveNext_) return true;
-  RecordingRecord record;
-  if (!reader_.Next(record)) {
+  if (!reader_.Next(next_)) {
     // The end, or a read error: either way the replay stops here.
     atEnd_ = true;
     pacer_.Pause();
     return false;
   }
-  next_.assign(record.frame, record.frame + record.size);
-  nextTimeUs_ = record.at.timeUs;
   haveNext_ = true;
   return true;
 }
@@ -37,10 +34,10 @@ bool ReplayFeed::LoadNext() {
 size_t ReplayFeed::Take(std::vector<uint8_t>& out, size_t maxBytes) {
   const size_t before = out.size();
   size_t taken = 0;
-  while (LoadNext() && pacer_.IsDue(nextTimeUs_)) {
-    if (taken > 0 && out.size() + next_.size() > before + maxBytes) break;
-    out.insert(out.end(), next_.begin(), next_.end());
-    pacer_.Played(nextTimeUs_);
+  while (LoadNext() && pacer_.IsDue(next_.at.timeUs)) {
+    if (taken > 0 && out.size() + next_.size > before + maxBytes) break;
+    out.insert(out.end(), next_.frame, next_.frame + next_.size);
+    pacer_.Played(next_.at.timeUs);
     haveNext_ = false;
     ++taken;
   }
@@ -50,7 +47,7 @@ size_t ReplayFeed::Take(std::vector<uint8_t>& out, size_t maxBytes) {
 uint64_t ReplayFeed::WaitUs() const {
   if (atEnd_) return kNever;
   // No record loaded yet: Take will find out at once.
-  return haveNext_ ? pacer_.WaitUs(nextTimeUs_) : (pacer_.playing() ? 0 : kNever);
+  return haveNext_ ? pacer_.WaitUs(next_.at.timeUs) : (pacer_.playing() ? 0 : kNever);
 }
 
 void ReplayFeed::Play() {

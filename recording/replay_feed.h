@@ -61,9 +61,9 @@ class ReplayFeed {
   RecordingReader reader_;
   RecordingIndexer indexer_;
   ReplayPacer pacer_;
-  // The next record, copied: the reader's bytes last only until its next call.
-  std::vector<uint8_t> next_;
-  uint64_t nextTimeUs_ = 0;
+  // The next record: its bytes stay the reader's until its next call, which
+  // only LoadNext makes once the record is played (Open and Seek drop it).
+  RecordingRecord next_;
   bool haveNext_ = false;
   bool atEnd_ = false;
 };

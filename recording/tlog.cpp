@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -32,66 +33,99 @@ size_t TlogFrameSize(const uint8_t* head) {
   }
 }
 
-TlogReadEnd ReadTlog(const std::string& path, const TlogRecordFn& onRecord,
-                     const SaveProgress& progress) {
-  TlogReadEnd end;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    end.ok = false;
-    end.error = std::strerror(errno);
-    return end;
+size_t PutTlogRecord(uint64_t stampUs, const uint8_t* frame, size_t size, uint8_t* out) {
+  size = std::min(size, kTlogMaxFrame);
+  PutTlogStamp(stampUs, out);
+  std::memcpy(out + kTlogStampBytes, frame, size);
+  const bool signedWithoutSignature = size >= kTlogFrameHeadBytes && frame[0] == 0xFD &&
+                                      (frame[2] & 0x01) != 0 && size == frame[1] + 12u;
+  if (signedWithoutSignature) {
+    std::memset(out + kTlogStampBytes + size, 0, 13);
+    size += 13;
   }
-  struct stat st {};
-  ::fstat(fd, &st);
-  const auto total = static_cast<uint64_t>(st.st_size);
+  return kTlogStampBytes + size;
+}
+
+TlogReadEnd ReadTlog(const std::string& path, const TlogRecordFn& onRecord,
+                     const SaveProgress& progress, std::span<const uint8_t> tail) {
+  TlogReadEnd end;
+  // The whole records at the front of data; returns their bytes.
+  auto walk = [&](const uint8_t* data, size_t size) {
+    const TlogWalk walked = ForEachTlogRecord(data, size, [&](const uint8_t* record, size_t n) {
+      if (!onRecord(GetTlogStamp(record), record + kTlogStampBytes, n - kTlogStampBytes)) {
+        return false;
+      }
+      ++end.records;
+      end.bytes += n;
+      return true;
+    });
+    if (walked.noFrame) {
+      end.ok = false;
+      end.error = "no MAVLink frame at byte " + std::to_string(end.bytes + kTlogStampBytes) +
+                  "; not a telemetry log";
+    }
+    end.cancelled = walked.stopped;
+    return walked.bytes;
+  };
 
   std::vector<uint8_t> buffer(1u << 16);
   size_t have = 0;  // bytes in the buffer not yet taken
-  uint64_t readBytes = 0;
-  bool atEnd = false;
-  while (!atEnd) {
-    const ssize_t n = ::read(fd, buffer.data() + have, buffer.size() - have);
-    if (n < 0) {
-      if (errno == EINTR) continue;
+  if (!path.empty()) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
       end.ok = false;
       end.error = std::strerror(errno);
-      break;
+      return end;
     }
-    atEnd = n == 0;
-    have += static_cast<size_t>(n);
-    readBytes += static_cast<uint64_t>(n);
-
-    size_t at = 0;
-    while (have - at >= kTlogStampBytes + kTlogFrameHeadBytes) {
-      const uint8_t* record = buffer.data() + at;
-      const size_t frameSize = TlogFrameSize(record + kTlogStampBytes);
-      if (frameSize == 0) {
+    struct stat st {};
+    ::fstat(fd, &st);
+    const auto total = static_cast<uint64_t>(st.st_size);
+    uint64_t readBytes = 0;
+    bool atEnd = false;
+    while (!atEnd) {
+      const ssize_t n = ::read(fd, buffer.data() + have, buffer.size() - have);
+      if (n < 0) {
+        if (errno == EINTR) continue;
         end.ok = false;
-        end.error = "no MAVLink frame at byte " + std::to_string(end.bytes + kTlogStampBytes) +
-                    "; not a telemetry log";
+        end.error = std::strerror(errno);
         break;
       }
-      if (have - at < kTlogStampBytes + frameSize) break;
-      if (!onRecord(GetTlogStamp(record), record + kTlogStampBytes, frameSize)) {
+      atEnd = n == 0;
+      have += static_cast<size_t>(n);
+      readBytes += static_cast<uint64_t>(n);
+      const size_t taken = walk(buffer.data(), have);
+      if (!end.ok || end.cancelled) break;
+      std::memmove(buffer.data(), buffer.data() + taken, have - taken);
+      have -= taken;
+      if (progress && !progress(readBytes - have, total)) {
         end.cancelled = true;
         break;
       }
-      ++end.records;
-      end.bytes += kTlogStampBytes + frameSize;
-      at += kTlogStampBytes + frameSize;
     }
-    if (!end.ok || end.cancelled) break;
-    std::memmove(buffer.data(), buffer.data() + at, have - at);
-    have -= at;
-    if (atEnd) {
-      end.cutBytes = have;
-      end.cut.assign(buffer.data(), buffer.data() + have);
-    }
-    if (progress && !progress(readBytes - have, total)) {
-      end.cancelled = true;
-      break;
-    }
+    ::close(fd);
   }
-  ::close(fd);
+  if (!end.ok || end.cancelled) return end;
+
+  // The tail is read where it lies; only the file's cut record is made whole
+  // in the buffer, from the tail's first bytes.
+  const uint8_t* rest = tail.data();
+  size_t restSize = tail.size();
+  if (have > 0 && restSize > 0) {
+    const size_t joined = std::min(restSize, kTlogMaxRecord);
+    std::memcpy(buffer.data() + have, rest, joined);
+    const size_t taken = walk(buffer.data(), have + joined);
+    if (!end.ok || end.cancelled) return end;
+    // Nothing whole: the tail is too short to finish the record, all is cut.
+    const size_t fromTail = taken > 0 ? taken - have : joined;
+    have = taken > 0 ? 0 : have + joined;
+    rest += fromTail;
+    restSize -= fromTail;
+  }
+  if (have > 0) {
+    end.cut.assign(buffer.data(), buffer.data() + have);
+  } else {
+    const size_t taken = walk(rest, restSize);
+    if (end.ok && !end.cancelled) end.cut.assign(rest + taken, rest + restSize);
+  }
   return end;
 }

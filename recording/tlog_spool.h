@@ -20,15 +20,14 @@ class TlogSpoolWriter {
   SaveResult Create(const std::string& folder, const std::string& tool, uint64_t startStampUs);
 
   // Writes to a chosen path instead (created or replaced), same rules.
-  SaveResult CreateAt(const std::string& path) {
-    records_ = 0;
-    return file_.CreateAt(path);
-  }
+  SaveResult CreateAt(const std::string& path) { return file_.CreateAt(path); }
 
-  // One frame as received, start byte to last checksum byte. False once the
-  // spool has failed; error() then says why.
+  // One frame as received, start byte to last checksum (or signature) byte,
+  // recorded by PutTlogRecord. False once the spool has failed; error() then
+  // says why.
   bool Append(uint64_t stampUs, const uint8_t* frame, size_t size);
-  // A received frame record: its N + 12 wire bytes.
+  // A received frame record: its N + 12 wire bytes (a signed frame's record
+  // gets zeros where its signature was, see PutTlogRecord).
   bool Append(uint64_t stampUs, const TMavMessage& msg);
 
   // Appends flush bytes a quarter second old; on a quiet line only this does,
@@ -44,13 +43,9 @@ class TlogSpoolWriter {
   bool failed() const { return file_.failed(); }
   const std::string& error() const { return file_.error(); }
   const std::string& path() const { return file_.path(); }
-  uint64_t startStampUs() const { return startStampUs_; }
-  uint64_t records() const { return records_; }
   // After a failure: the bytes that follow the file's last one.
   const std::vector<char>& pending() const { return file_.pending(); }
 
  private:
   SpoolFile file_;
-  uint64_t startStampUs_ = 0;
-  uint64_t records_ = 0;
 };

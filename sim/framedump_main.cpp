@@ -224,10 +224,10 @@ int DumpTlog(const Options& options, FrameOutput& out) {
   if (end.cutTail()) {
     std::fflush(stdout);
     std::fprintf(stderr, "framedump: %s: the last record is cut off after %llu bytes; skipped\n",
-                 options.source.c_str(), static_cast<unsigned long long>(end.cutBytes));
+                 options.source.c_str(), static_cast<unsigned long long>(end.cut.size()));
   }
   return Finish(out, options, {end.ok ? "" : end.error},
-                {out.valid(), out.invalid() + (end.cutTail() ? 1 : 0), end.bytes + end.cutBytes});
+                {out.valid(), out.invalid() + (end.cutTail() ? 1 : 0), end.bytes + end.cut.size()});
 }
 
 int DumpCsv(const Options& options, FrameOutput& out) {

@@ -1,6 +1,5 @@
 #include "framedump_output.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,34 +34,6 @@ std::string WrittenPath(const std::string& path) {
   std::error_code failed;
   const std::filesystem::path target = std::filesystem::canonical(path, failed);
   return failed ? path : target.string();
-}
-
-// A temporary file beside path, with the permissions the file it replaces
-// has, or those a plain create would give; "" and errno set on failure.
-std::string CreateTempBeside(const std::string& path) {
-  std::string temp = path + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return {};
-  struct stat old {};
-  if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-    ::fchmod(fd, old.st_mode & 07777);
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-  }
-  ::close(fd);
-  return temp;
-}
-
-// On disk before it takes its name, so a crash cannot leave an empty file there.
-int SyncAndRename(const std::string& temp, const std::string& path) {
-  const int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  const int synced = ::fsync(fd) == 0 ? 0 : errno;
-  ::close(fd);
-  if (synced != 0) return synced;
-  return ::rename(temp.c_str(), path.c_str()) == 0 ? 0 : errno;
 }
 
 }  // namespace
@@ -108,10 +79,11 @@ bool FrameOutput::Open(const FrameOutputOptions& options) {
   options_ = options;
   if (!options.tlogPath.empty()) {
     tlogTarget_ = WrittenPath(options.tlogPath);
-    tlogTemp_ = CreateTempBeside(tlogTarget_);
-    if (tlogTemp_.empty()) {
+    const int fd = CreateTempBeside(tlogTarget_, tlogTemp_);
+    if (fd < 0) {
       error_ = options.tlogPath + ": " + std::strerror(errno);
     } else {
+      ::close(fd);
       const SaveResult created = tlog_.CreateAt(tlogTemp_);
       if (!created.ok) error_ = options.tlogPath + ": " + created.error;
     }

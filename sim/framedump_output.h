@@ -45,8 +45,6 @@ class FrameOutput {
   // The frame bytes of a record or row: validated here first.
   void TakeBytes(const uint8_t* bytes, size_t size, uint64_t elapsedMs, uint64_t stampUs);
 
-  // Hands the telemetry log's bytes to the kernel; false on a write error.
-  bool Flush();
   // Finishes the outputs. keep: the outputs take their names (when nothing
   // failed); otherwise their temporary files are removed. False (error() set)
   // when an output could not be written.
@@ -59,6 +57,8 @@ class FrameOutput {
   uint64_t invalid() const { return invalid_; }
 
  private:
+  // Hands the telemetry log's bytes to the kernel; false on a write error.
+  bool Flush();
   void CloseTlog(bool keep);
 
   FrameOutputOptions options_;

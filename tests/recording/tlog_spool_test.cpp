@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <filesystem>
 
@@ -234,7 +235,7 @@ TEST_P(CutSpool, YieldsTheWholeRecordsAndReportsTheCut) {
   const std::vector<Stamped> read = ReadWithTlogReader(writer.path(), end);
   EXPECT_TRUE(end.ok) << end.error;
   EXPECT_EQ(read, std::vector<Stamped>(written.begin(), written.begin() + 2));
-  EXPECT_EQ(end.cutBytes, GetParam());
+  EXPECT_EQ(end.cut.size(), GetParam());
 }
 
 // Inside the stamp, at the start byte, inside the header, one byte short.
@@ -261,6 +262,53 @@ TEST(TlogReader, TakesSignedAndMavlink1FramesByTheirOwnLength) {
   const std::vector<Stamped> read = ReadWithTlogReader(scratch.File("mixed.tlog"), end);
   EXPECT_TRUE(end.ok) << end.error;
   EXPECT_EQ(read, (std::vector<Stamped>{{1000, signedFrame}, {1001, v1Frame}, {1002, plain}}));
+}
+
+// A signed frame the decoder kept without its signature gets zeros in its
+// place, so that its record is as long as its header says and a reader finds
+// the next one behind it. Other bytes are recorded as given.
+TEST(TlogRecord, HoldsTheFrameAsGivenWithZerosForAMissingSignature) {
+  const Bytes plain = Wire(MakeFrame(265, 20, 4));
+  Bytes signedFrame = plain;
+  signedFrame[2] = 0x01;
+  Bytes signedWhole = signedFrame;
+  signedWhole.insert(signedWhole.end(), 13, 0x5A);
+  Bytes signedZeros = signedFrame;
+  signedZeros.insert(signedZeros.end(), 13, 0x00);
+  Bytes plainAndMore = plain;
+  plainAndMore.insert(plainAndMore.end(), {0xFD, 0x09, 0x00});
+  const Bytes v1Frame = {0xFE, 0x03, 0x01, 0x01, 0x01, 0x00, 0xAA, 0xBB, 0xCC, 0x12, 0x34};
+  const Bytes plainCut(plain.begin(), plain.end() - 5);
+  const Bytes signedCut(signedWhole.begin(), signedWhole.end() - 4);
+  struct Case {
+    const char* name;
+    Bytes given;
+    Bytes recorded;
+    bool whole;  // reads back as one record
+  };
+  const Case cases[] = {
+      {"unsigned", plain, plain, true},
+      {"signed, without its signature", signedFrame, signedZeros, true},
+      {"signed, with its signature", signedWhole, signedWhole, true},
+      {"signed, cut inside its signature", signedCut, signedCut, false},
+      {"MAVLink 1", v1Frame, v1Frame, true},
+      {"bytes behind the frame", plainAndMore, plainAndMore, false},
+      {"shorter than it says", plainCut, plainCut, false},
+  };
+  for (const Case& c : cases) {
+    std::array<uint8_t, kTlogMaxRecord> record;
+    record.fill(0xEE);
+    const size_t size =
+        PutTlogRecord(0x0102030405060708, c.given.data(), c.given.size(), record.data());
+    ASSERT_GE(size, kTlogStampBytes) << c.name;
+    EXPECT_EQ(Bytes(record.begin(), record.begin() + kTlogStampBytes),
+              (Bytes{0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08}))
+        << c.name;
+    EXPECT_EQ(Bytes(record.begin() + kTlogStampBytes, record.begin() + static_cast<long>(size)),
+              c.recorded)
+        << c.name;
+    EXPECT_EQ(TlogRecordSize(record.data()) == size, c.whole) << c.name;
+  }
 }
 
 TEST(TlogReader, StopsWithAReasonWhereNoFrameStarts) {
