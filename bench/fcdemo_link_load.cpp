@@ -1,5 +1,5 @@
 // Load figures of the fcdemo window on a live connection: the CPU it takes
-// (utime + stime from /proc/self/stat) and whether any valid frame went
+// (utime + stime of the process) and whether any valid frame went
 // missing (the sender numbers its frames; every gap is a lost frame).
 //
 //   fcdemo_link_load --idle [--seconds N]         connected, nothing arrives
@@ -17,8 +17,10 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "bench_clock.h"
+#include "bench_window.h"
 #include "counting_form.h"
-#include "fcdemo_bench_window.h"
+#include "fcdemo_main.h"
 #include "fcdemo_texts.h"
 #include "link_load.h"
 
@@ -46,13 +48,13 @@ int main(int argc, char* argv[]) {
   int32_t receivedStart = 0;
   QElapsedTimer wall;
   QTimer::singleShot(1000, Qt::PreciseTimer, &form, [&] {
-    cpuStart = ProcessCpuSeconds();
+    cpuStart = CpuSeconds();
     framesStart = form.gaps.frames();
     missingStart = form.gaps.missing();
     receivedStart = form.link().MsgsReceived;
     wall.start();
     QTimer::singleShot(static_cast<int>(seconds * 1000), Qt::PreciseTimer, &form, [&] {
-      const double cpu = ProcessCpuSeconds() - cpuStart;
+      const double cpu = CpuSeconds() - cpuStart;
       const double span = static_cast<double>(wall.elapsed()) / 1000.0;
       const uint64_t frames = form.gaps.frames() - framesStart;
       const FramePump* pump = form.session().pump();

@@ -15,7 +15,8 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "fcdemo_bench_window.h"
+#include "bench_window.h"
+#include "fcdemo_main.h"
 #include "fcdemo_texts.h"
 #include "link_load.h"
 

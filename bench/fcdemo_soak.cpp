@@ -6,8 +6,9 @@
 //   fcdemo_soak --device PATH --seconds N
 #include <QApplication>
 
+#include "bench_window.h"
 #include "counting_form.h"
-#include "fcdemo_bench_window.h"
+#include "fcdemo_main.h"
 #include "fcdemo_texts.h"
 #include "link_load.h"
 #include "soak_report.h"

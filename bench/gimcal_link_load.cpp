@@ -1,5 +1,5 @@
 // Load figures of the gimcal window on a live connection: the CPU it takes
-// (from /proc/self/stat) and whether any valid frame went missing (the
+// (utime + stime of the process) and whether any valid frame went missing (the
 // sender's sequence numbers must follow each other).
 //
 //   gimcal_link_load --idle [--seconds N]          connected, nothing arrives
@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "bench_clock.h"
+#include "bench_window.h"
 #include "counting_form.h"
 #include "gimcal_main.h"
 #include "link_load.h"
@@ -31,25 +33,18 @@ int main(int argc, char* argv[]) {
   if (options->idle && master < 0) return 1;
 
   MeasuredForm form({QStringLiteral("gimcal")});
-  form.show();
-  form.SetPortText(device);
-  form.findChild<QAction*>(QStringLiteral("acConnect"))->trigger();
-  while (form.Settling()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  if (!form.link().PortConnected) {
-    std::fprintf(stderr, "cannot connect to %s\n", qPrintable(device));
-    return 1;
-  }
+  if (!ShowAndConnect(form, device)) return 1;
 
   // One second to settle, then the measured span.
   double cpuStart = 0;
   uint64_t framesStart = 0;
   QElapsedTimer wall;
   QTimer::singleShot(1000, Qt::PreciseTimer, &form, [&] {
-    cpuStart = ProcessCpuSeconds();
+    cpuStart = CpuSeconds();
     framesStart = form.gaps.frames();
     wall.start();
     QTimer::singleShot(static_cast<int>(seconds * 1000), Qt::PreciseTimer, &form, [&] {
-      const double cpu = ProcessCpuSeconds() - cpuStart;
+      const double cpu = CpuSeconds() - cpuStart;
       const double span = static_cast<double>(wall.elapsed()) / 1000.0;
       const FramePump* pump = form.session().pump();
       std::printf(

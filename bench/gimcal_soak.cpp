@@ -4,10 +4,9 @@
 // of its counters every ten seconds. The script measures memory and CPU.
 //
 //   gimcal_soak --device PATH --seconds N
-#include <QAction>
 #include <QApplication>
-#include <cstdio>
 
+#include "bench_window.h"
 #include "counting_form.h"
 #include "gimcal_main.h"
 #include "gimcal_texts.h"
@@ -22,15 +21,7 @@ int main(int argc, char* argv[]) {
   if (!options || options->idle) return 2;
 
   CountingForm<TForm1> form({QStringLiteral("gimcal")});
-  form.ReadStoredProperties();
-  form.SetPortText(options->device);
-  form.show();
-  form.findChild<QAction*>(QStringLiteral("acConnect"))->trigger();
-  while (form.Settling()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  if (!form.link().PortConnected) {
-    std::fprintf(stderr, "cannot connect to %s\n", qPrintable(options->device));
-    return 1;
-  }
+  if (!ShowAndConnect(form, options->device)) return 1;
   RunSoakReports(&form, options->seconds, [&form] {
     const FramePump* pump = form.session().pump();
     return SoakCounts{form.link().MsgsReceived, pump != nullptr ? pump->counts().invalid : 0,

@@ -6,9 +6,6 @@
 #include <QTemporaryDir>
 #include <QtGlobal>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
-#include <string>
 
 std::optional<LoadOptions> ParseLoadOptions(const QStringList& arguments, const char* program) {
   LoadOptions options;
@@ -68,17 +65,4 @@ int OpenSilentLine(QString& device) {
   ::close(slave);
   device = QString::fromLocal8Bit(name);
   return master;
-}
-
-double ProcessCpuSeconds() {
-  std::ifstream stat("/proc/self/stat");
-  const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  // The command name is in parentheses and may hold blanks; count after it.
-  std::istringstream fields(text.substr(text.rfind(')') + 2));
-  std::string field;
-  unsigned long long ticks = 0;
-  for (int i = 3; i <= 15 && fields >> field; ++i) {
-    if (i == 14 || i == 15) ticks += std::stoull(field);  // utime, stime
-  }
-  return static_cast<double>(ticks) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }

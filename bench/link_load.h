@@ -1,6 +1,6 @@
 // What the two windows' load benchmarks share: their options, a silent line
-// for the idle case, the process's CPU time and the count of frames missing
-// from the sender's numbering.
+// for the idle case and the count of frames missing from the sender's
+// numbering.
 #pragma once
 
 #include <QString>
@@ -37,9 +37,6 @@ void PrepareBenchEnvironment();
 // A pseudo-terminal whose far end is held open and never written: returns the
 // far end's descriptor (close it at the end) and sets device, or -1.
 int OpenSilentLine(QString& device);
-
-// utime + stime of this process, in seconds.
-double ProcessCpuSeconds();
 
 // Frames skipped in the sender's 8-bit sequence numbering.
 class SequenceGaps {

@@ -13,19 +13,11 @@
 #include <cstring>
 #include <string>
 
+#include "bench_clock.h"
 #include "csv_log.h"
 #include "recording.h"
 #include "spool_bench_support.h"
 #include "tlog.h"
-
-namespace {
-double CpuMs() {
-  rusage usage{};
-  ::getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_utime.tv_sec * 1e3 + usage.ru_utime.tv_usec / 1e3 + usage.ru_stime.tv_sec * 1e3 +
-         usage.ru_stime.tv_usec / 1e3;
-}
-}  // namespace
 
 int main(int argc, char* argv[]) {
   uint32_t frames = 100'000;
@@ -61,12 +53,11 @@ int main(int argc, char* argv[]) {
   double worstMs = 0;
   double fallbackCpuMs = 0;
   while (!recording.inMemory() && i < frames + 10'000) {
-    const double cpu = CpuMs();
+    const double cpu = CpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     recording.Append(NumberedTelemetry(i), 1'000'000 + i * stepUs);
-    const double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    if (recording.inMemory()) fallbackCpuMs = CpuMs() - cpu;
+    const double ms = SecondsSince(start) * 1e3;
+    if (recording.inMemory()) fallbackCpuMs = (CpuSeconds() - cpu) * 1e3;
     if (ms > worstMs) worstMs = ms;
     ++i;
   }
@@ -74,7 +65,7 @@ int main(int argc, char* argv[]) {
   if (!recording.inMemory()) return 1;
 
   // What the earlier fallback did on the window's thread at this point.
-  const double cpu = CpuMs();
+  const double cpu = CpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   CsvLines rows;
   const TlogReadEnd end =
@@ -84,9 +75,8 @@ int main(int argc, char* argv[]) {
         rows.push_back(std::move(row));
         return true;
       });
-  const double oldMs =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  const double oldCpuMs = CpuMs() - cpu;
+  const double oldMs = SecondsSince(start) * 1e3;
+  const double oldCpuMs = (CpuSeconds() - cpu) * 1e3;
 
   std::printf(
       "spool of %u frames (%lld bytes) fails: the failing append with its fallback took %.3f ms "

@@ -9,7 +9,6 @@
 //   replay_bench seek FILE [--cold]        index it, then seek (--cold: the
 //                                          file's pages dropped from the cache)
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_clock.h"
 #include "csv_export.h"
 #include "frame_decoder.h"
 #include "recording_index.h"
@@ -35,17 +35,6 @@ namespace {
 constexpr uint64_t kStepUs = 3'600'000'000ull / 5'600'000;
 
 using SteadyClock = std::chrono::steady_clock;
-
-double SecondsSince(SteadyClock::time_point since) {
-  return std::chrono::duration<double>(SteadyClock::now() - since).count();
-}
-
-double CpuSeconds() {
-  rusage usage{};
-  ::getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 int Make(const std::string& path, uint32_t frames) {
   TlogSpoolWriter writer;

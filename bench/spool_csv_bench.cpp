@@ -2,7 +2,6 @@
 // spool is written as the receive loop would write it, then saved as CSV.
 // With --in-memory the same rows are kept as the in-memory list instead, to
 // compare. Prints one line per phase; run by scripts/bench-spool.sh.
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -11,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "bench_clock.h"
 #include "csv_export.h"
 #include "csv_log.h"
 #include "frame_encoder.h"
@@ -22,10 +22,6 @@
 namespace {
 
 constexpr int kFcdemoHeaderLastIndex = 50;  // fcdemo's CSV header: 00 to 50
-
-double Seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
 
 uint64_t FileBytes(const std::string& path) {
   struct stat st {};
@@ -61,12 +57,12 @@ int main(int argc, char** argv) {
     for (uint32_t i = 0; i < frames; ++i) {
       CsvAddRow(list, NumberedTelemetry(i), 1000, (1'000'000 + i * stepUs) / 1000);
     }
-    std::printf("in-memory list: %u rows in %.2f s, peak %ld KiB\n", frames, Seconds(start),
+    std::printf("in-memory list: %u rows in %.2f s, peak %ld KiB\n", frames, SecondsSince(start),
                 PeakKb());
     const auto save = std::chrono::steady_clock::now();
     const SaveResult saved = WriteLinesToFile(folder + "/bench-memory.csv", list);
     std::printf("in-memory save: %s, %.2f s, %llu bytes, peak %ld KiB\n",
-                saved.ok ? "ok" : saved.error.c_str(), Seconds(save),
+                saved.ok ? "ok" : saved.error.c_str(), SecondsSince(save),
                 static_cast<unsigned long long>(FileBytes(folder + "/bench-memory.csv")), PeakKb());
     std::remove((folder + "/bench-memory.csv").c_str());
     return saved.ok ? 0 : 1;
@@ -87,7 +83,8 @@ int main(int argc, char** argv) {
   }
   writer.Close();
   std::printf("spool write: %u frames in %.2f s, %llu bytes, peak %ld KiB\n", frames,
-              Seconds(start), static_cast<unsigned long long>(FileBytes(writer.path())), PeakKb());
+              SecondsSince(start), static_cast<unsigned long long>(FileBytes(writer.path())),
+              PeakKb());
 
   const auto save = std::chrono::steady_clock::now();
   CsvExportOptions options;
@@ -102,7 +99,7 @@ int main(int argc, char** argv) {
   std::printf(
       "csv from spool: %s, %llu rows in %.2f s, %llu bytes, %d progress calls, peak %ld KiB\n",
       result.ok ? "ok" : result.error.c_str(), static_cast<unsigned long long>(result.rows),
-      Seconds(save), static_cast<unsigned long long>(FileBytes(folder + "/bench-spool.csv")),
+      SecondsSince(save), static_cast<unsigned long long>(FileBytes(folder + "/bench-spool.csv")),
       progressCalls, PeakKb());
   std::remove((folder + "/bench-spool.csv").c_str());
   writer.Remove();

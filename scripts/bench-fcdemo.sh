@@ -3,7 +3,7 @@
 # wrong result (a lost or damaged frame, a measurement that did not happen);
 # a figure above its target is reported, since a shared or loaded machine
 # moves the figures.
-#   1. connected, nothing arrives: CPU over a span (/proc/self/stat)   target <= 0.3 % of a core
+#   1. connected, nothing arrives: CPU over a span (getrusage)         target <= 0.3 % of a core
 #   2. gimbal-sim --rate max (a full 500000 baud line of orientation
 #      reports) for a minute: CPU                                       target <= 20 % of a core
 #      and no valid frame lost (the sender's sequence numbers follow
@@ -27,38 +27,20 @@
 # The load of the machine at the start (and the busiest processes) is printed
 # first: other work on it moves every figure.
 # Usage: scripts/bench-fcdemo.sh [idle seconds] [full-rate seconds] [Xvfb seconds]
-#        (BUILD_DIR, default build-bench-fcdemo, is a Release build; ROUNDS,
+#        (BUILD_DIR, default build-bench, is a Release build; ROUNDS,
 #        BASE_BUILD_DIR as above)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/bench-window-lib.sh
 
 idle_seconds=${1:-10}
 full_seconds=${2:-60}
 x_seconds=${3:-20}
-rounds=${ROUNDS:-1}
-build=${BUILD_DIR:-build-bench-fcdemo}
-export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DK75_BUILD_BENCH=ON > /dev/null
-cmake --build "$build" -j "$(nproc)" --target fcdemo_link_load fcdemo_latency fcdemo_chart_benchmark gimbal-sim \
-  > /dev/null
-
+build_bench fcdemo_link_load fcdemo_latency fcdemo_chart_benchmark gimbal-sim
 load="$build/bench/fcdemo_link_load"
-sim="$build/sim/gimbal-sim"
-work=$(mktemp -d)
-sim_pid=""
-xvfb_pid=""
-trap '[ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null; [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null; rm -rf "$work"' EXIT
 
-figure() { sed -n "s/.*\b$1=\([0-9.-]*\).*/\1/p" <<< "$2"; }
-within() { awk -v v="$1" -v limit="$2" 'BEGIN { exit !(v != "" && v <= limit) }'; }
-verdict=0
-fail() { echo "FAIL: $*"; verdict=1; }
-# A figure beside its target; above it is a note, not a failure.
-against() { within "$1" "$2" && echo "within target" || echo "ABOVE TARGET"; }
-
-echo "== machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg); busiest processes =="
-ps -eo pcpu,comm --sort=-pcpu | head -6
+print_machine_load
 
 echo "== 1. connected, no input (${idle_seconds} s) =="
 idle=$("$load" --idle --seconds "$idle_seconds")
@@ -67,15 +49,11 @@ idle_cpu=$(figure cpu_percent "$idle")
 [ -n "$idle_cpu" ] || fail "no idle figure"
 
 echo "== 2. gimbal-sim --rate max (${full_seconds} s) =="
-"$sim" --rate max --log "$work/sim-log.csv" > "$work/sim.out" 2>&1 &
-sim_pid=$!
-for _ in $(seq 50); do grep -q "serving on" "$work/sim.out" && break; sleep 0.1; done
-device=$(sed -n 's/^gimbal-sim: serving on //p' "$work/sim.out")
-[ -n "$device" ] || { echo "gimbal-sim did not start: $(cat "$work/sim.out")"; exit 1; }
-busy=$("$load" --device "$device" --seconds "$full_seconds")
+start_sim "$build/sim/gimbal-sim" "$work/sim.out" --rate max --log "$work/sim-log.csv"
+[ -n "$sim_device" ] || { echo "gimbal-sim did not start: $(cat "$work/sim.out")"; exit 1; }
+busy=$("$load" --device "$sim_device" --seconds "$full_seconds")
 echo "$busy"
-kill "$sim_pid" && wait "$sim_pid" 2>/dev/null || true
-sim_pid=""
+stop_sim
 busy_cpu=$(figure cpu_percent "$busy")
 missing=$(figure missing "$busy")
 invalid=$(figure invalid "$busy")
@@ -118,76 +96,22 @@ history_mb=$(awk -v b="$history_bytes" 'BEGIN { if (b != "") printf "%.2f", b / 
 echo "history of three charts after 8 hours: ${history_mb} MB (target 20: $(against "$history_mb" 20))"
 
 echo "== 5. under Xvfb: fcdemo and the X server (${x_seconds} s each, ${rounds} round(s)) =="
-ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-hz=$(getconf CLK_TCK)
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp > "$work/xvfb.out" 2>&1 &
-xvfb_pid=$!
-sleep 1
-# $1 label, $2 build dir, $3 idle|max, then environment words for the load.
-# Appends "label total" to $work/x-figures.
-under_x() {
-  local label=$1 dir=$2 mode=$3
-  shift 3
-  local args=(--idle)
-  if [ "$mode" = max ]; then
-    "$dir/sim/gimbal-sim" --rate max > "$work/sim-x.out" 2>&1 &
-    sim_pid=$!
-    for _ in $(seq 50); do grep -q "serving on" "$work/sim-x.out" && break; sleep 0.1; done
-    args=(--device "$(sed -n 's/^gimbal-sim: serving on //p' "$work/sim-x.out")")
-  fi
-  env DISPLAY="$display" QT_QPA_PLATFORM=xcb "$@" "$dir/bench/fcdemo_link_load" "${args[@]}" \
-    --seconds $((x_seconds + 4)) > "$work/x-load.out" 2>&1 &
-  local load_pid=$!
-  sleep 3
-  local a xa b xb
-  a=$(ticks $load_pid); xa=$(ticks $xvfb_pid)
-  sleep "$x_seconds"
-  b=$(ticks $load_pid); xb=$(ticks $xvfb_pid)
-  wait $load_pid || true
-  if [ -n "$sim_pid" ]; then kill "$sim_pid" 2>/dev/null; wait "$sim_pid" 2>/dev/null || true; fi
-  sim_pid=""
-  local own x total
-  own=$(awk -v d=$((b - a)) -v hz="$hz" -v s="$x_seconds" 'BEGIN { printf "%.2f", 100 * d / hz / s }')
-  x=$(awk -v d=$((xb - xa)) -v hz="$hz" -v s="$x_seconds" 'BEGIN { printf "%.2f", 100 * d / hz / s }')
-  total=$(awk -v a="$own" -v b="$x" 'BEGIN { printf "%.2f", a + b }')
-  echo "${label}: fcdemo ${own} %, X server ${x} %, together ${total} % of a core;" \
-    "$(grep -o 'frames_per_s=[0-9]*\|bytes_per_read=[0-9]*\|missing=[0-9-]*' "$work/x-load.out" | tr '\n' ' ')"
-  grep -q 'cpu_percent=' "$work/x-load.out" || fail "${label}: the window gave no figures"
-  if [ "$mode" = max ]; then
+start_xvfb
+# The figures of fcdemo_link_load under X; at full rate no frame may be missing.
+fcdemo_x() {
+  under_x fcdemo 'frames_per_s=[0-9]*\|bytes_per_read=[0-9]*\|missing=[0-9-]*' "$@"
+  if [ "$3" = max ]; then
     local lost
     lost=$(figure missing "$(cat "$work/x-load.out")")
-    [ "$lost" = 0 ] || fail "${label}: ${lost} frames missing"
+    [ "$lost" = 0 ] || fail "${1}: ${lost} frames missing"
   fi
-  echo "${label}|${total}" >> "$work/x-figures"
 }
-median() {
-  awk -F'|' -v l="$1" '$1 == l { print $2 }' "$work/x-figures" | sort -n |
-    awk '{ v[NR] = $1 } END { if (NR) printf "%.2f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
-for round in $(seq "$rounds"); do
-  under_x "idle, this build" "$build" idle
-  if [ -n "${BASE_BUILD_DIR:-}" ]; then under_x "idle, base build" "$BASE_BUILD_DIR" idle; fi
-  under_x "full rate, this build" "$build" max
-  if [ -n "${BASE_BUILD_DIR:-}" ]; then under_x "full rate, base build" "$BASE_BUILD_DIR" max; fi
-  if [ "$round" = 1 ]; then under_x "full rate, this build, wait 0 ms" "$build" max K75_BATCH_WAIT_MS=0; fi
-done
-x_idle=$(median "idle, this build")
-x_full=$(median "full rate, this build")
-if [ -n "${BASE_BUILD_DIR:-}" ]; then
-  echo "medians over ${rounds} round(s): idle this $(median "idle, this build") %, base $(median "idle, base build") %;" \
-    "full rate this $(median "full rate, this build") %, base $(median "full rate, base build") %"
-fi
+x_rounds fcdemo_x fcdemo_x "full rate, this build, wait 0 ms" "$build" max K75_BATCH_WAIT_MS=0
 echo "== 6. frame-to-screen latency under Xvfb (200 frames/s, ${idle_seconds} s) =="
-latency=$(DISPLAY="$display" QT_QPA_PLATFORM=xcb "$build/bench/fcdemo_latency" --rate 200 --seconds "$idle_seconds")
-echo "this build: $latency"
-if [ -n "${BASE_BUILD_DIR:-}" ] && [ -x "$BASE_BUILD_DIR/bench/fcdemo_latency" ]; then
-  echo "base build: $(DISPLAY="$display" QT_QPA_PLATFORM=xcb "$BASE_BUILD_DIR/bench/fcdemo_latency" --rate 200 --seconds "$idle_seconds")"
-fi
+window_latency fcdemo "$idle_seconds"
 latency_p99=$(figure p99_ms "$latency")
 awk -v c="$latency_p99" 'BEGIN { exit !(c != "" && c >= 0) }' || fail "no latency measured"
-kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null || true
-xvfb_pid=""
+stop_xvfb
 
 echo "== summary (figure, target, verdict) =="
 echo "idle ${idle_cpu} % (0.3: $(against "$idle_cpu" 0.3)); full rate ${busy_cpu} % (20: $(against "$busy_cpu" 20))," \

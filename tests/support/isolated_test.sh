@@ -6,6 +6,11 @@
 # command (tests/CMakeLists.txt).
 #   isolated_test.sh PROGRAM [ARGUMENTS...]
 set -u
+# A build inside a test (package.deb's test-deb.sh) keeps the user's compiler
+# cache, which would otherwise start cold in the scratch home every run.
+export CCACHE_DIR=${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/ccache}
+# Windows are drawn offscreen unless the caller chose a platform.
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/k75-test-home.XXXXXX") || exit 1
 trap 'rm -rf "$scratch"' EXIT
 export HOME=$scratch/home
