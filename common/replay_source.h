@@ -61,6 +61,8 @@ class ReplaySource final : public ByteSource {
   bool durationKnown() const { return indexDone_; }
   // Every record was played, or reading stopped at an error (reader().error()).
   bool ended() const { return feed_.atEnd() && !catchingUp_; }
+  // A seek is still playing the frames that lead to its target.
+  bool seeking() const { return catchingUp_; }
   const RecordingReader& reader() const { return feed_.reader(); }
 
  signals:
