@@ -8,6 +8,8 @@
 //                                               line rate (one every 643 us)
 //   replay_window_bench play FILE               at max speed to the end
 //   replay_window_bench seek FILE               indexed, then sought in
+//   replay_window_bench picture FILE OUT.png    the window replaying FILE,
+//                                               paused past its middle
 #include <sys/resource.h>
 
 #include <QApplication>
@@ -115,6 +117,26 @@ int Seek(const QString& path) {
   return 0;
 }
 
+int Picture(const QString& path, const QString& out) {
+  TForm1 form;
+  ShowWindow(form);
+  if (!Open(form, path, ReplaySpeed::kMax)) return 1;
+  ReplaySource& replay = *form.session().replay();
+  while (!replay.ended()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  replay.Pause();
+  replay.SetSpeed(ReplaySpeed::k1);
+  replay.Seek(replay.durationUs() * 2 / 3);
+  while (replay.seeking()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  QElapsedTimer settle;  // the display tick and the position's
+  settle.start();
+  while (settle.elapsed() < 500) QApplication::processEvents(QEventLoop::AllEvents, 50);
+  if (!form.grab().save(out)) {
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(out));
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -133,5 +155,7 @@ int main(int argc, char* argv[]) {
   const QString path = QString::fromLocal8Bit(argv[2]);
   if (mode == QLatin1String("play")) return Play(path);
   if (mode == QLatin1String("seek")) return Seek(path);
+  if (mode == QLatin1String("picture") && argc >= 4)
+    return Picture(path, QString::fromLocal8Bit(argv[3]));
   return 2;
 }

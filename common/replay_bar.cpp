@@ -33,6 +33,8 @@ ReplayBar::ReplayBar(QWidget* parent) : QWidget(parent) {
   position_ = new QSlider(Qt::Horizontal, this);
   position_->setObjectName(QStringLiteral("tbReplayPosition"));
   position_->setToolTip(Tr(replay_text::hntReplayPosition));
+  position_->setSingleStep(50);  // 5 s with the arrow keys
+  position_->setPageStep(300);   // 30 s with Page Up/Down or a click beside the handle
   time_ = new QLabel(this);
   time_->setObjectName(QStringLiteral("lblReplayTime"));
   stop_ = new QToolButton(this);
@@ -58,7 +60,8 @@ ReplayBar::ReplayBar(QWidget* parent) : QWidget(parent) {
     emit seekRequested(static_cast<uint64_t>(position_->value()) * kSliderStepUs);
   });
   connect(position_, &QSlider::valueChanged, this, [this](int value) {
-    if (!position_->isSliderDown()) emit seekRequested(static_cast<uint64_t>(value) * kSliderStepUs);
+    if (!position_->isSliderDown())
+      emit seekRequested(static_cast<uint64_t>(value) * kSliderStepUs);
   });
   Render({});
 }
@@ -81,7 +84,7 @@ void ReplayBar::Render(const ReplayView& view) {
     position_->setMaximum(steps(view.durationUs));
     position_->setValue(steps(view.positionUs));
   }
-  const QString total = ReplayTimeText(view.durationUs) +
-                        (view.durationKnown ? QString() : QStringLiteral("\u2026"));
+  const QString total =
+      ReplayTimeText(view.durationUs) + (view.durationKnown ? QString() : QStringLiteral("\u2026"));
   time_->setText(ReplayTimeText(view.positionUs) + QStringLiteral(" / ") + total);
 }

@@ -107,7 +107,10 @@ INSTANTIATE_TEST_SUITE_P(
         // gimcal also after -tc and with words it passes over.
         CliCase{"fcdemo", {"--help"}, 0, "--replay-speed 1|2|5|10|max", ""},
         CliCase{"fcdemo", {"--replay", "x.tlog", "--replay-speed", "max", "-v"}, 0, "fcdemo 1", ""},
-        CliCase{"fcdemo", {"--replay-speed", "3", "--replay", "x.tlog"}, 2, "",
+        CliCase{"fcdemo",
+                {"--replay-speed", "3", "--replay", "x.tlog"},
+                2,
+                "",
                 "--replay-speed takes 1, 2, 5, 10 or max, not '3'"},
         CliCase{"fcdemo", {"--replay-speed=MAX"}, 2, "", "not 'MAX'"},
         CliCase{"fcdemo", {"--replay"}, 2, "", "Missing value after '--replay'"},

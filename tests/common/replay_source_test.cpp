@@ -202,7 +202,8 @@ void ReplaySourceTest::seek() {
   source_->Seek(targetUs);
   const int target = static_cast<int>(targetUs / kSecond);
   const bool over = targetUs < startUs || targetUs - startUs > ReplaySource::kLeadInUs;
-  const uint64_t leadFrom = targetUs > ReplaySource::kLeadInUs ? targetUs - ReplaySource::kLeadInUs : 0;
+  const uint64_t leadFrom =
+      targetUs > ReplaySource::kLeadInUs ? targetUs - ReplaySource::kLeadInUs : 0;
   const int first = over ? static_cast<int>(leadFrom / kSecond) : standing + 1;
   QTRY_COMPARE(seqs_.size(), size_t(target - first + 1));
   Settle();

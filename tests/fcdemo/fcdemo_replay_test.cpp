@@ -3,6 +3,7 @@
 // back into a fresh window to the same values, chart and count; a replay
 // opens no port and sends nothing; bad files leave the window usable.
 #include <qcustomplot.h>
+#include <unistd.h>
 
 #include <QCheckBox>
 #include <QFile>
@@ -13,7 +14,6 @@
 #include <QUrl>
 #include <cerrno>
 #include <cstring>
-#include <unistd.h>
 
 #include "form_under_test.h"
 #include "pty_pair.h"
@@ -47,7 +47,8 @@ bool RewriteAsGimcalCsv(const QString& path) {
   QByteArray bytes = file.readAll();
   file.close();
   QByteArray header = "Time";
-  for (int i = 0; i <= 79; ++i) header += QByteArray(";") + QByteArray::number(i).rightJustified(2, '0');
+  for (int i = 0; i <= 79; ++i)
+    header += QByteArray(";") + QByteArray::number(i).rightJustified(2, '0');
   bytes = header + bytes.mid(bytes.indexOf('\n'));
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
   return file.write(bytes) == bytes.size();

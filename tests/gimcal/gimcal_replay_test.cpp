@@ -72,7 +72,8 @@ class TestGimcalReplay : public QObject {
   std::unique_ptr<TForm1> NewForm(ScriptedSaveDialog*& dialog) {
     auto scripted = std::make_unique<ScriptedSaveDialog>();
     dialog = scripted.get();
-    auto form = std::make_unique<TForm1>(QStringList{QStringLiteral("gimcal")}, std::move(scripted));
+    auto form =
+        std::make_unique<TForm1>(QStringList{QStringLiteral("gimcal")}, std::move(scripted));
     form->show();
     if (!QTest::qWaitForWindowActive(form.get())) qFatal("window not activated");
     return form;
