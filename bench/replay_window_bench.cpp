@@ -8,16 +8,20 @@
 //                                               line rate (one every 643 us)
 //   replay_window_bench play FILE               at max speed to the end
 //   replay_window_bench seek FILE               indexed, then sought in
+//   replay_window_bench demo FILE.tlog SECONDS  50 attitudes a second of a head
+//                                               that swings, for the picture
 //   replay_window_bench picture FILE OUT.png    the window replaying FILE,
 //                                               paused past its middle
 #include <sys/resource.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
 #include "fcdemo_main.h"
+#include "mount_orientation.h"
 #include "spool_bench_support.h"
 #include "tlog_spool.h"
 
@@ -46,7 +50,31 @@ int Make(const std::string& path, uint32_t frames) {
       return 1;
     }
   }
-  return writer.Finish() ? 0 : 1;
+  const bool ok = writer.Flush();
+  writer.Close();
+  return ok ? 0 : 1;
+}
+
+int Demo(const std::string& path, int seconds) {
+  TlogSpoolWriter writer;
+  if (!writer.CreateAt(path).ok) return 1;
+  const uint64_t start = WallClockUs();
+  for (int i = 0; i < seconds * 50; ++i) {
+    const double t = i / 50.0;
+    MountOrientation o;
+    o.timeBootMs = static_cast<uint32_t>(60'000 + i * 20);
+    o.pitch = static_cast<float>(30 * std::sin(t / 3) + 5 * std::sin(t * 1.7));
+    o.yaw = static_cast<float>(80 * std::sin(t / 7));
+    o.roll = static_cast<float>(2 * std::sin(t * 2.3));
+    TMavMessage msg;
+    StartFrame(msg, kMavMountOrientation, static_cast<uint8_t>(i), kMavCompIdGimbal);
+    EncodeMountOrientation(o, PayloadOf(msg));
+    FinishFrame(msg);
+    if (!writer.Append(start + static_cast<uint64_t>(i) * 20'000, msg)) return 1;
+  }
+  const bool ok = writer.Flush();
+  writer.Close();
+  return ok ? 0 : 1;
 }
 
 void ShowWindow(TForm1& form) {
@@ -95,7 +123,7 @@ int Seek(const QString& path) {
   QElapsedTimer wall;
   wall.start();
   if (!Open(form, path, ReplaySpeed::k1)) return 1;
-  ReplaySource& replay = *form.session().replay();
+  ReplaySource& replay = *form.replay();
   replay.Pause();
   while (!replay.durationKnown()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
   const double indexS = static_cast<double>(wall.nsecsElapsed()) / 1e9;
@@ -121,7 +149,7 @@ int Picture(const QString& path, const QString& out) {
   TForm1 form;
   ShowWindow(form);
   if (!Open(form, path, ReplaySpeed::kMax)) return 1;
-  ReplaySource& replay = *form.session().replay();
+  ReplaySource& replay = *form.replay();
   while (!replay.ended()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
   replay.Pause();
   replay.SetSpeed(ReplaySpeed::k1);
@@ -143,6 +171,7 @@ int main(int argc, char* argv[]) {
   if (argc >= 4 && std::string(argv[1]) == "make") {
     return Make(argv[2], static_cast<uint32_t>(std::stoul(argv[3])));
   }
+  if (argc >= 4 && std::string(argv[1]) == "demo") return Demo(argv[2], std::stoi(argv[3]));
   if (argc < 3) {
     std::fprintf(stderr, "usage: replay_window_bench make FILE FRAMES | play FILE | seek FILE\n");
     return 2;

@@ -102,6 +102,8 @@ class ToolWindow : public QMainWindow {
   void OpenRecording(const QString& path);
   // The speed replays start at (--replay-speed); the transport bar changes it.
   void SetReplaySpeed(ReplaySpeed speed) { replaySpeed_ = speed; }
+  // The running replay's transport, as the bar drives it; null while not replaying.
+  ReplaySource* replay() { return connection_ ? connection_->replay() : nullptr; }
 
  protected:
   // The save dialog is a seam so tests can answer it; by default it is Qt's.
