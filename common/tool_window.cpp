@@ -204,8 +204,9 @@ void ToolWindow::ShowConnectionState(ConnectionState state) {
     if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
       resize(width(), this->height() + (replaying ? height : -height));
     }
+    // The replay's final count.
+    if (!replaying) ShowCounters();
   }
-  if (!replaying) ShowCounters();
   const bool paused = state == ConnectionState::kPausedSending;
   if (paused != sendingPaused_) {
     // The connection stays open but nothing is sent until Connect is pressed
