@@ -102,7 +102,11 @@ ConnectionConfig ToolWindow::SetUpShell(const ShellWidgets& widgets, const Shell
   openButton->setObjectName(QStringLiteral("btnOpenRecording"));
   openButton->setDefaultAction(openRecording_);
   openButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  openButton->setGeometry(options.openRecordingButton);
+  // As wide as its caption needs, as far as the panel allows.
+  QRect place = options.openRecordingButton;
+  const int room = openButton->parentWidget()->width() - place.x() - 2;
+  place.setWidth(std::min(room, std::max(place.width(), openButton->sizeHint().width())));
+  openButton->setGeometry(place);
   setAcceptDrops(true);
   SetUpReplayBar();
   widgets.port->lineEdit()->installEventFilter(this);
