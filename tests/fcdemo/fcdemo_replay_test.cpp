@@ -219,6 +219,10 @@ void FcdemoReplayTest::badFile_leavesTheWindowUsable() {
   QTRY_VERIFY(under_->Status(2).startsWith(QStringLiteral("Error: ")));
   QVERIFY(form.session().Replaying());
   QTRY_VERIFY(under_->Status(2).startsWith(QStringLiteral("Replay: good.tlog")));
+  // Quitting during a replay: nothing to offer, the window closes at once.
+  QVERIFY(form.close());
+  QVERIFY(!form.session().Replaying());
+  QCOMPARE(under_->saveDialog().asked.size(), 0);
 }
 
 // Open recording while connected ends the connection as Disconnect does: its
