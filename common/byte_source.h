@@ -22,6 +22,9 @@ class ByteSource : public QObject {
   // readyRead stays quiet while off: the pump turns it off while it lets a
   // batch of bytes gather, and on again once it has read them.
   virtual void SetWakeUps(bool on) = 0;
+  // A source that wakes the pump only with a whole batch ready: the pump
+  // reads at once instead of letting bytes gather first.
+  virtual bool HandsOutBatches() const { return false; }
   virtual int errorCode() const = 0;
   virtual std::string errorText() const = 0;
 

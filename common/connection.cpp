@@ -1,11 +1,14 @@
 #include "connection.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalBlocker>
 
 #include "common_texts.h"
 #include "device_watcher.h"
 #include "log_categories.h"
 #include "port_status.h"
+#include "replay_texts.h"
 #include "spool_folder.h"
 
 namespace {
@@ -17,6 +20,8 @@ ConnectionConfig WithSpoolFolder(ConnectionConfig config) {
   if (config.spoolFolder.empty()) config.spoolFolder = DefaultSpoolFolder();
   return config;
 }
+// The replay's position in the status text and the transport bar.
+constexpr int kReplayTickMs = 200;
 }  // namespace
 
 const char* ConnectionStateName(ConnectionState state) {
@@ -37,6 +42,8 @@ const char* ConnectionStateName(ConnectionState state) {
       return "lost";
     case ConnectionState::kReconnecting:
       return "reconnecting";
+    case ConnectionState::kReplaying:
+      return "replaying";
   }
   return "?";
 }
@@ -51,6 +58,8 @@ Connection::Connection(ConnectionConfig config, FrameHandler frames, QObject* pa
   stallTimer_.setSingleShot(true);
   stallTimer_.setInterval(config_.stallNoticeMs);
   connect(&stallTimer_, &QTimer::timeout, this, &Connection::OnLineStalled);
+  replayTick_.setInterval(kReplayTickMs);
+  connect(&replayTick_, &QTimer::timeout, this, &Connection::OnReplayChanged);
 }
 
 Connection::~Connection() {
@@ -61,6 +70,10 @@ Connection::~Connection() {
   retiredPump_.reset();
   retiredSource_.reset();
   writeNotifier_.reset();
+  replayPump_.reset();
+  replay_.reset();
+  retiredReplayPump_.reset();
+  retiredReplay_.reset();
 }
 
 void Connection::SetState(ConnectionState state) {
@@ -77,7 +90,8 @@ void Connection::SetStatusText(const QString& text) {
 
 void Connection::Connect(const ConnectionRequest& request) {
   // Pressed again while the port settles: that connection is still on its way.
-  if (Settling()) return;
+  // While replaying the window offers no Connect.
+  if (Settling() || Replaying()) return;
   StopWaitingForDevice();
   const bool wasOpen = PortConnected();
   // On the open port the connection starts over: it keeps the port and speed
@@ -206,6 +220,10 @@ void Connection::OnDeviceError(const std::string& text) {
 }
 
 void Connection::Disconnect() {
+  if (Replaying()) {
+    StopReplay();
+    return;
+  }
   qCInfo(lcSession) << "disconnect";
   Close(&config_.texts.disconnected);
 }
@@ -215,6 +233,7 @@ void Connection::CloseForExit() {
 }
 
 void Connection::Close(const QString* status) {
+  if (Replaying()) StopReplay();
   StopWaitingForDevice();
   StopSending();
   ClosePort();
@@ -262,6 +281,9 @@ void Connection::Shutdown() {
   flushTimer_.stop();
   pump_.reset();
   source_.reset();
+  replayTick_.stop();
+  replayPump_.reset();
+  replay_.reset();
   CloseSerialPort(port().SerialPort, port().PortConnected);
   for (const std::shared_ptr<Recording>& recording : recordings_) recording->Finish();
   recordings_.clear();
@@ -408,6 +430,95 @@ void Connection::Reconnect() {
   Connect(again);
   // Said when the port has settled and the connection runs.
   reconnecting_ = PortConnected();
+}
+
+// --- replaying ---------------------------------------------------------------
+
+bool Connection::StartReplay(const QString& path, ReplaySpeed speed) {
+  if (PortConnected() || Settling()) return false;
+  const QString name = QFileInfo(path).fileName().isEmpty() ? path : QFileInfo(path).fileName();
+  auto source = std::make_unique<ReplaySource>();
+  qCInfo(lcSession) << "replay" << path;
+  if (!source->Open(QFile::encodeName(path).toStdString())) {
+    qCInfo(lcSession) << "replay refused:" << QString::fromStdString(source->reader().ErrorText());
+    SetStatusText(QLatin1String(common_text::kErrorPrefix) +
+                  ReplayErrorText(source->reader(), name));
+    return false;
+  }
+  if (Replaying()) RetireReplay();
+  if (reappearance_) reappearance_->cancel();
+  reconnectPending_.clear();
+  replay_ = std::move(source);
+  replayName_ = name;
+  connect(replay_.get(), &ReplaySource::restarted, this, [this] {
+    ResetCounters();
+    emit connectStarting();
+    emit replayStarted();
+  });
+  connect(replay_.get(), &ReplaySource::changed, this, &Connection::OnReplayChanged);
+  ResetCounters();
+  emit connectStarting();
+  SetState(ConnectionState::kReplaying);
+  replayPump_ = std::make_unique<FramePump>(
+      *replay_,
+      [this](const TMavMessage& msg) {
+        frames_(msg);
+        CountReceived();
+      },
+      // The source reports its end and errors through changed().
+      [](int, const std::string&) {});
+  emit replayStarted();
+  replay_->SetSpeed(speed);
+  replay_->Play();
+  replayTick_.start();
+  OnReplayChanged();
+  return true;
+}
+
+void Connection::StopReplay() {
+  if (!Replaying()) return;
+  qCInfo(lcSession) << "replay stopped";
+  RetireReplay();
+  SetStatusText(config_.texts.disconnected);
+  SetState(ConnectionState::kClosed);
+}
+
+// Stops the running replay; its pump may be the caller, so the pump and the
+// source go from the event loop.
+void Connection::RetireReplay() {
+  replayTick_.stop();
+  replayPump_->Stop();
+  replay_->disconnect(this);
+  retiredReplayPump_ = std::move(replayPump_);
+  retiredReplay_ = std::move(replay_);
+  QTimer::singleShot(0, this, [this] {
+    retiredReplayPump_.reset();
+    retiredReplay_.reset();
+  });
+}
+
+void Connection::OnReplayChanged() {
+  if (!replay_) return;
+  const ReplaySource& replay = *replay_;
+  const QString error = ReplayErrorText(replay.reader(), replayName_);
+  if (replay.ended() && !error.isEmpty()) {
+    if (statusText_ != QLatin1String(common_text::kErrorPrefix) + error) {
+      qCInfo(lcSession) << "replay stopped at an error:"
+                        << QString::fromStdString(replay.reader().ErrorText());
+      SetStatusText(QLatin1String(common_text::kErrorPrefix) + error);
+    }
+  } else {
+    SetStatusText(Tr(replay_text::rsReplay).arg(replayName_) +
+                  QLatin1String(common_text::kStatusSeparator) +
+                  ReplayTimeText(replay.positionUs()) + QStringLiteral(" / ") +
+                  ReplayTimeText(replay.durationUs()));
+  }
+  emit replayChanged();
+}
+
+double Connection::FrameSeconds() const {
+  if (replay_) return static_cast<double>(replay_->frameTimeUs()) / 1e6;
+  return frameStampUs_ > startUs_ ? static_cast<double>(frameStampUs_ - startUs_) / 1e6 : 0.0;
 }
 
 // --- counters ----------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "frame_pump.h"
 #include "outgoing_queue.h"
 #include "recording.h"
+#include "replay_source.h"
 #include "serial_byte_source.h"
 #include "serial_link.h"
 
@@ -35,6 +36,7 @@ enum class ConnectionState {
                    // (stays so while the line stalls)
   kLost,           // the device failed; the connection ended
   kReconnecting,   // lost, waiting for the device to come back
+  kReplaying,      // no port: a recording's frames come in, nothing goes out
 };
 // "closed", "opening", ... for the diagnostics.
 const char* ConnectionStateName(ConnectionState state);
@@ -111,6 +113,22 @@ class Connection : public QObject {
   // connected to only once the hold ends.
   void SetReconnectHeld(bool held);
 
+  // Plays a recording through the frame pump and the tool's frame handler as
+  // if it came from the port: no port is opened, nothing is sent or recorded,
+  // the counters start at 0 and only R counts. Refused (false) while a port
+  // is open or settling. A file that cannot be played leaves the replay that
+  // runs (if any) alone and puts the reason in the status text (false).
+  bool StartReplay(const QString& path, ReplaySpeed speed);
+  // Back to the live controls; what the replay showed stays.
+  void StopReplay();
+  bool Replaying() const { return replay_ != nullptr; }
+  // The replay's transport (play, pause, speed, seek); null while not replaying.
+  ReplaySource* replay() { return replay_.get(); }
+  const ReplaySource* replay() const { return replay_.get(); }
+  // The time of the frame in hand in seconds: since connect while live, the
+  // recording's own time while replaying.
+  double FrameSeconds() const;
+
   // Status text: the connection's own, and any the window sets.
   void SetStatusText(const QString& text);
 
@@ -173,6 +191,12 @@ class Connection : public QObject {
   void recordingEnded(const std::shared_ptr<Recording>& recording);
   // A reconnect started on this device, as if Connect had been pressed.
   void reconnectStarted(const QString& port);
+  // A replay started, or starts over for a seek, after connectStarting: the
+  // window resets what frames fill in, without starting its sending timers.
+  void replayStarted();
+  // The replay's position, pace or end changed (also a few times a second
+  // while it plays).
+  void replayChanged();
 
  protected:
   // Closes the port without a word to anyone: for the destructor, while the
@@ -208,6 +232,8 @@ class Connection : public QObject {
   void StopWaitingForDevice();
   void OnDeviceBack(const QString& path);
   void Reconnect();
+  void OnReplayChanged();
+  void RetireReplay();
 
   const ConnectionConfig config_;
   FrameHandler frames_;
@@ -238,6 +264,14 @@ class Connection : public QObject {
   bool reconnectHeld_ = false;
   QString reconnectPending_;   // came back while held
   bool reconnecting_ = false;  // the running Connect was started by a reconnect
+  // Replaying: the source, its pump, and those of the last replay, deleted
+  // from the event loop like the port's.
+  std::unique_ptr<ReplaySource> replay_;
+  std::unique_ptr<FramePump> replayPump_;
+  std::unique_ptr<ReplaySource> retiredReplay_;
+  std::unique_ptr<FramePump> retiredReplayPump_;
+  QString replayName_;
+  QTimer replayTick_;
 };
 
 // The connection with the tool's counters (fcdemo int32_t, gimcal uint64_t).

@@ -12,7 +12,7 @@ FramePump::FramePump(ByteSource& source, FrameHandler onValidFrame, ErrorHandler
     : source_(source),
       onValidFrame_(std::move(onValidFrame)),
       onDeviceError_(std::move(onDeviceError)),
-      batchWaitMs_(batchWaitMs) {
+      batchWaitMs_(source.HandsOutBatches() ? 0 : batchWaitMs) {
   batch_.setSingleShot(true);
   silence_.setSingleShot(true);
   silence_.setTimerType(Qt::PreciseTimer);

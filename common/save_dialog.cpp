@@ -34,6 +34,14 @@ std::optional<QString> QtSaveDialogSeam::AskFileName(QWidget* parent,
   return path;
 }
 
+std::optional<QString> SaveDialogSeam::QtAskOpenFileName(QWidget* parent, const QString& title,
+                                                         const QString& folder,
+                                                         const QString& filters) {
+  const QString path = QFileDialog::getOpenFileName(parent, title, folder, filters);
+  if (path.isEmpty()) return std::nullopt;
+  return path;
+}
+
 void QtSaveDialogSeam::ShowError(QWidget* parent, const QString& title, const QString& text) {
   QMessageBox::warning(parent, title, text);
 }

@@ -36,6 +36,15 @@ class SaveDialogSeam {
   // The chosen path, or nothing when the user cancels.
   virtual std::optional<QString> AskFileName(QWidget* parent, const SaveDialogState& state) = 0;
   virtual void ShowError(QWidget* parent, const QString& title, const QString& text) = 0;
+  // A file to open; filters in Qt's form. Nothing when the user cancels.
+  virtual std::optional<QString> AskOpenFileName(QWidget* parent, const QString& title,
+                                                 const QString& folder, const QString& filters) {
+    return QtAskOpenFileName(parent, title, folder, filters);
+  }
+
+ protected:
+  static std::optional<QString> QtAskOpenFileName(QWidget* parent, const QString& title,
+                                                  const QString& folder, const QString& filters);
 };
 
 // QFileDialog and QMessageBox.

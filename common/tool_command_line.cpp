@@ -56,6 +56,11 @@ ToolCommandLine ParseToolCommandLine(const QStringList& arguments, const QString
   parser.addOption(help);
   parser.addOption(version);
   parser.addOption(port);
+  const QCommandLineOption replay(QStringLiteral("replay"), QString(), QStringLiteral("file"));
+  const QCommandLineOption replaySpeed(QStringLiteral("replay-speed"), QString(),
+                                       QStringLiteral("speed"));
+  parser.addOption(replay);
+  parser.addOption(replaySpeed);
   for (const char* name : kQtOptionsWithValue) AddHidden(parser, name, true);
   for (const char* name : kQtFlags) AddHidden(parser, name, false);
 
@@ -89,8 +94,17 @@ ToolCommandLine ParseToolCommandLine(const QStringList& arguments, const QString
   } else if (parser.isSet(port) && parser.value(port).isEmpty()) {
     result.action = ToolCommandLine::Action::Usage;
     result.error = QStringLiteral("--port needs the path of a serial device.");
+  } else if (parser.isSet(replay) && parser.value(replay).isEmpty()) {
+    result.action = ToolCommandLine::Action::Usage;
+    result.error = QStringLiteral("--replay needs the path of a recording (.tlog or CSV).");
+  } else if (parser.isSet(replaySpeed) &&
+             !ParseReplaySpeed(parser.value(replaySpeed).toStdString(), result.replaySpeed)) {
+    result.action = ToolCommandLine::Action::Usage;
+    result.error = QStringLiteral("--replay-speed takes 1, 2, 5, 10 or max, not '%1'.")
+                       .arg(parser.value(replaySpeed));
   } else {
     result.port = parser.value(port);
+    result.replay = parser.value(replay);
   }
   return result;
 }

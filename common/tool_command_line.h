@@ -1,16 +1,20 @@
 // The command line of both windows, read before any window or display exists:
-// --port PATH, --help, --version, and the options Qt itself takes out of argv
-// later (-platform NAME and its kin), which are let through untouched.
+// --port PATH, --replay FILE, --replay-speed SPEED, --help, --version, and the options Qt itself
+// takes out of argv later (-platform NAME and its kin), which are let through untouched.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 
+#include "replay_pacer.h"
+
 struct ToolCommandLine {
   enum class Action { Run, Help, Version, Usage };
   Action action = Action::Run;
-  QString port;         // the value of --port, "" when not given
-  QString error;        // for Usage: what was wrong, one line
+  QString port;                               // the value of --port, "" when not given
+  QString replay;                             // the recording --replay names, "" when not given
+  ReplaySpeed replaySpeed = ReplaySpeed::k1;  // --replay-speed
+  QString error;                              // for Usage: what was wrong, one line
   QStringList ignored;  // for UnknownArguments::Ignore: the arguments left unread
 };
 
@@ -23,7 +27,8 @@ enum class UnknownArguments { Refuse, Ignore };
 // window reads it); anywhere else it is an unknown argument. With Refuse an
 // unknown option or a bare word is an error (Action::Usage); with Ignore it
 // goes to ignored, and only a broken option of our own (--port without a
-// path) is an error. --help, --version and --port count in any position.
+// path, a speed --replay-speed does not know) is an error. --help, --version,
+// --port, --replay and --replay-speed count in any position.
 ToolCommandLine ParseToolCommandLine(const QStringList& arguments,
                                      const QString& firstOnlySwitch = QString(),
                                      UnknownArguments unknown = UnknownArguments::Refuse);

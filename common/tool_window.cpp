@@ -7,16 +7,21 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QScreen>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <algorithm>
 #include <filesystem>
 
@@ -25,6 +30,8 @@
 #include "log_categories.h"
 #include "port_help_text.h"
 #include "recording_offers.h"
+#include "replay_bar.h"
+#include "replay_texts.h"
 #include "screen_fit.h"
 #include "serial_link.h"
 #include "support_bundle.h"
@@ -83,6 +90,24 @@ ConnectionConfig ToolWindow::SetUpShell(const ShellWidgets& widgets, const Shell
   connect(widgets.disconnect, &QAction::triggered, this, &ToolWindow::acDisconnectExecute);
   connect(widgets.close, &QAction::triggered, this, &ToolWindow::acCloseExecute);
   connect(widgets.scanPorts, &QAction::triggered, this, &ToolWindow::ScanPorts);
+  openRecording_ = new QAction(Tr(replay_text::capOpenRecording), this);
+  openRecording_->setObjectName(QStringLiteral("acOpenRecording"));
+  openRecording_->setToolTip(Tr(replay_text::hntOpenRecording));
+  openRecording_->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+  openRecording_->setShortcut(QKeySequence::Open);
+  addAction(openRecording_);
+  connect(openRecording_, &QAction::triggered, this, &ToolWindow::acOpenRecordingExecute);
+  auto* openButton = new QToolButton(widgets.connectButton->parentWidget());
+  openButton->setObjectName(QStringLiteral("btnOpenRecording"));
+  openButton->setDefaultAction(openRecording_);
+  openButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  // As wide as its caption needs, as far as the panel allows.
+  QRect place = options.openRecordingButton;
+  const int room = openButton->parentWidget()->width() - place.x() - 2;
+  place.setWidth(std::min(room, std::max(place.width(), openButton->sizeHint().width())));
+  openButton->setGeometry(place);
+  setAcceptDrops(true);
+  SetUpReplayBar();
   widgets.port->lineEdit()->installEventFilter(this);
   widgets.reconnect->setChecked(false);
   widgets.reconnect->setText(Tr(common_text::capReconnect));
@@ -159,6 +184,8 @@ void ToolWindow::WireConnection(Connection& connection) {
                   Session().SetStatusText(path + Session().config().texts.savedSuffix);
                 }));
           });
+  connect(&connection, &Connection::replayStarted, this, [this] { ReplayStarting(); });
+  connect(&connection, &Connection::replayChanged, this, &ToolWindow::RenderReplay);
   connect(&connection, &Connection::reconnectStarted, this,
           [this](const QString& path) { widgets_.port->setEditText(path); });
   // A device that comes back waits until its recording was offered.
@@ -171,6 +198,18 @@ void ToolWindow::ShowCounters() {
 }
 
 void ToolWindow::ShowConnectionState(ConnectionState state) {
+  const bool replaying = state == ConnectionState::kReplaying;
+  widgets_.connect->setEnabled(!replaying);
+  if (replaying != replayToolBar_->isVisible()) {
+    // The window grows by the bar, so the page keeps its size.
+    const int height = replayToolBar_->sizeHint().height();
+    replayToolBar_->setVisible(replaying);
+    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+      resize(width(), this->height() + (replaying ? height : -height));
+    }
+    // The replay's final count.
+    if (!replaying) ShowCounters();
+  }
   const bool paused = state == ConnectionState::kPausedSending;
   if (paused != sendingPaused_) {
     // The connection stays open but nothing is sent until Connect is pressed
@@ -287,6 +326,8 @@ void ToolWindow::showEvent(QShowEvent* event) {
 }
 
 void ToolWindow::FormActivate() {
+  // Nothing to scan or pause while a recording plays.
+  if (Session().Replaying()) return;
   if (options_.activationIgnoredWhileConnected && Session().PortConnected()) return;
   Session().PauseSending();
   StopTimers();
@@ -397,6 +438,76 @@ void ToolWindow::acDisconnectExecute() {
 
 void ToolWindow::acCloseExecute() {
   close();
+}
+
+// --- replaying ------------------------------------------------------------------
+
+void ToolWindow::SetUpReplayBar() {
+  replayBar_ = new ReplayBar(this);
+  replayToolBar_ = new QToolBar(this);
+  replayToolBar_->setObjectName(QStringLiteral("replayToolBar"));
+  replayToolBar_->setMovable(false);
+  replayToolBar_->setFloatable(false);
+  replayToolBar_->toggleViewAction()->setVisible(false);
+  replayToolBar_->addWidget(replayBar_);
+  addToolBar(Qt::BottomToolBarArea, replayToolBar_);
+  replayToolBar_->hide();
+  connect(replayBar_, &ReplayBar::playPauseClicked, this, [this] {
+    if (ReplaySource* replay = Session().replay()) {
+      if (replay->playing()) {
+        replay->Pause();
+      } else {
+        replay->Play();
+      }
+    }
+  });
+  connect(replayBar_, &ReplayBar::speedChosen, this, [this](ReplaySpeed speed) {
+    replaySpeed_ = speed;
+    if (ReplaySource* replay = Session().replay()) replay->SetSpeed(speed);
+  });
+  connect(replayBar_, &ReplayBar::seekRequested, this, [this](uint64_t timeUs) {
+    if (ReplaySource* replay = Session().replay()) replay->Seek(timeUs);
+  });
+  connect(replayBar_, &ReplayBar::stopClicked, this, [this] { Session().StopReplay(); });
+}
+
+void ToolWindow::RenderReplay() {
+  ShowCounters();
+  const ReplaySource* replay = Session().replay();
+  if (!replay) return;
+  replayBar_->Render({replay->playing(), replay->speed(), replay->positionUs(),
+                      replay->durationUs(), replay->durationKnown()});
+}
+
+void ToolWindow::OpenRecording(const QString& path) {
+  if (Session().PortConnected() || Session().Settling()) {
+    // As Disconnect: the connection's recording is offered for saving.
+    Session().Disconnect();
+    PropertiesChanged();
+  }
+  Session().StartReplay(path, replaySpeed_);
+}
+
+void ToolWindow::acOpenRecordingExecute() {
+  const std::optional<QString> path = saveDialog_->AskOpenFileName(
+      this, Tr(replay_text::titOpenRecording), saveDialogState_.initialDir,
+      QLatin1String(replay_text::kOpenFilters));
+  if (path) OpenRecording(*path);
+}
+
+void ToolWindow::dragEnterEvent(QDragEnterEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (!urls.isEmpty() && urls.first().isLocalFile()) event->acceptProposedAction();
+}
+
+// The first file dropped is played; what it is not is said in the status bar.
+void ToolWindow::dropEvent(QDropEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (urls.isEmpty() || !urls.first().isLocalFile()) return;
+  event->acceptProposedAction();
+  const QString path = urls.first().toLocalFile();
+  // After the drop has finished: the drag's source waits for it.
+  QTimer::singleShot(0, this, [this, path] { OpenRecording(path); });
 }
 
 // --- support bundle -----------------------------------------------------------

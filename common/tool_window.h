@@ -22,7 +22,9 @@
 #include "save_dialog.h"
 
 class DeviceWatcher;
+class ReplayBar;
 class QAbstractButton;
+class QToolBar;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -58,6 +60,8 @@ struct ShellOptions {
   QString panelNamePrefix;  // status panels are named <prefix>0 .. <prefix>2
   // gimcal leaves an open connection alone when the window is activated.
   bool activationIgnoredWhileConnected = false;
+  // Where "Open recording…" sits, in the Connect button's parent.
+  QRect openRecordingButton;
 };
 
 class ToolWindow : public QMainWindow {
@@ -93,6 +97,14 @@ class ToolWindow : public QMainWindow {
   using PortProbe = std::function<PortOpenReport(const std::string& device, int baud)>;
   void SetPortProbe(PortProbe probe);
 
+  // Replays a recording in the window (--replay, Open recording, a drop). An
+  // open port is disconnected first, its recording offered as usual.
+  void OpenRecording(const QString& path);
+  // The speed replays start at (--replay-speed); the transport bar changes it.
+  void SetReplaySpeed(ReplaySpeed speed) { replaySpeed_ = speed; }
+  // The running replay's transport, as the bar drives it; null while not replaying.
+  ReplaySource* replay() { return connection_ ? connection_->replay() : nullptr; }
+
  protected:
   // The save dialog is a seam so tests can answer it; by default it is Qt's.
   ToolWindow(std::unique_ptr<SaveDialogSeam> saveDialog, QWidget* parent);
@@ -117,6 +129,8 @@ class ToolWindow : public QMainWindow {
   virtual void PrepareForConnect() = 0;
   // The line is set up and frames are about to arrive: reset what they fill in.
   virtual void ConnectionStarting() = 0;
+  // A replay starts (or starts over for a seek): reset what frames fill in.
+  virtual void ReplayStarting() { ConnectionStarting(); }
   virtual void StartTimers() = 0;
   virtual void StopTimers() = 0;
   // A valid frame, before it is recorded and counted.
@@ -139,12 +153,17 @@ class ToolWindow : public QMainWindow {
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void FormActivate();
   void acConnectExecute();
   void acDisconnectExecute();
   void acCloseExecute();
+  void acOpenRecordingExecute();
+  void SetUpReplayBar();
+  void RenderReplay();
   void acSaveSupportBundleExecute();
   void cbPortDblClick();
   // The devices present, after the port box's own entries; the typed text stays.
@@ -175,4 +194,8 @@ class ToolWindow : public QMainWindow {
   bool closeWhenIdle_ = false;                 // the window closes once the offers are done
   QAction* saveSupportBundle_ = nullptr;       // the status bar's context menu
   mutable bool settingsProblemShown_ = false;  // said once per run
+  QToolBar* replayToolBar_ = nullptr;          // holds the transport bar while replaying
+  ReplayBar* replayBar_ = nullptr;
+  ReplaySpeed replaySpeed_ = ReplaySpeed::k1;
+  QAction* openRecording_ = nullptr;
 };

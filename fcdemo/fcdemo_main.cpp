@@ -31,10 +31,11 @@ TForm1::TForm1(std::unique_ptr<SaveDialogSeam> saveDialog, QWidget* parent)
       timerFCHeartbeat(this),
       timerFCCommand(this) {
   ui->setupUi(this);
-  ConnectionConfig config = SetUpShell(
-      {ui->cbPort, ui->cbSpeed, ui->cbRecord, ui->StatusBar1, ui->btnConnect, ui->acConnect,
-       ui->acDisconnect, ui->acClose, ui->acScanPorts, ui->cbReconnect},
-      {QStringLiteral("fcdemo"), kStatusBarHeight, QStringLiteral("StatusBar1Panel"), false});
+  ConnectionConfig config =
+      SetUpShell({ui->cbPort, ui->cbSpeed, ui->cbRecord, ui->StatusBar1, ui->btnConnect,
+                  ui->acConnect, ui->acDisconnect, ui->acClose, ui->acScanPorts, ui->cbReconnect},
+                 {QStringLiteral("fcdemo"), kStatusBarHeight, QStringLiteral("StatusBar1Panel"),
+                  false, QRect(9, 176, 121, 30)});
   config.texts = {Tr(rsConnected), Tr(rsDisconnected), Tr(rsSaved), Tr(rsTime)};
   config.csvLastIndex = kFcdemoCsvLastIndex;
   session_ = std::make_unique<CountingConnection<int32_t>>(
@@ -265,10 +266,7 @@ void TForm1::HandleFrame(const TMavMessage& msg) {
   if (msg.MsgId != kMavMountOrientation.id) return;
   DecodeMountOrientation(msg, Attitude);
   // x: the valid frames of any id received before this one.
-  const uint64_t startUs = session_->StartUs();
-  const uint64_t frameUs = session_->FrameStampUs();
-  PlotAttitude(static_cast<double>(session_->link().MsgsReceived),
-               frameUs > startUs ? static_cast<double>(frameUs - startUs) / 1e6 : 0.0);
+  PlotAttitude(static_cast<double>(session_->link().MsgsReceived), session_->FrameSeconds());
   if (!displayRefresh_.isActive()) displayRefresh_.start();
 }
 

@@ -9,7 +9,9 @@
 
 namespace {
 
-constexpr char kUsage[] = "Usage: fcdemo [--port PATH] [--help] [--version]";
+constexpr char kUsage[] =
+    "Usage: fcdemo [--port PATH] [--replay FILE [--replay-speed 1|2|5|10|max]]\n              "
+    "[--help] [--version]";
 constexpr char kHelp[] =
     R"(Stands in for a drone's flight controller towards a K75 camera gimbal on a
 serial line: sends a heartbeat and the gimbal control message from the window's
@@ -17,6 +19,11 @@ controls and charts the orientation the gimbal reports.
 
 Options:
   --port PATH    put PATH in the port box instead of the port used last time
+  --replay FILE  play the recording FILE (.tlog or CSV, of either tool) in the
+                 window at start, as if its frames came from the port
+  --replay-speed 1|2|5|10|max
+                 how fast recordings play: times their own pace, or as fast
+                 as the window can (default 1)
   -h, --help     show this text
   -v, --version  print the version
 
@@ -46,6 +53,8 @@ int main(int argc, char* argv[]) {
   InstallToolTranslations(app, QStringLiteral("fcdemo"));
 
   TForm1 form;
+  form.SetReplaySpeed(line.replaySpeed);
   form.StartAsProgram(line.port);
+  if (!line.replay.isEmpty()) form.OpenRecording(line.replay);
   return QApplication::exec();
 }

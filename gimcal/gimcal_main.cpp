@@ -125,7 +125,8 @@ TForm1::TForm1(const QStringList& arguments, std::unique_ptr<SaveDialogSeam> sav
   ConnectionConfig config = SetUpShell(
       {ui_->cbPort, ui_->cbSpeed, ui_->cbRecord, ui_->StatusBar1, ui_->btnConnect, ui_->acConnect,
        ui_->acDisconnect, ui_->acClose, ui_->acScanPorts, ui_->cbReconnect},
-      {QStringLiteral("gimcal"), kStatusBarHeight, QStringLiteral("StatusPanel"), true});
+      {QStringLiteral("gimcal"), kStatusBarHeight, QStringLiteral("StatusPanel"), true,
+       QRect(9, 176, 121, 30)});
   config.texts = {Tr(T::rsconnected), Tr(T::rsdisconnected), Tr(T::rssaved), Tr(T::rstime)};
   config.csvLastIndex = kGimcalCsvLastIndex;
   session_ = std::make_unique<CountingConnection<uint64_t>>(
@@ -550,9 +551,13 @@ void TForm1::PrepareForConnect() {
   values_.MarkBlank(ValueSlot::kBootTime, ValueSlot::kBootTime);
 }
 
-void TForm1::ConnectionStarting() {
+void TForm1::ReplayStarting() {
   ClearPowerValues();
   values_.MarkBlank(ValueSlot::kAngleX, ValueSlot::kTemperature);
+}
+
+void TForm1::ConnectionStarting() {
+  ReplayStarting();
   // As the user asked for it at Connect; the boxes may have changed since.
   const ConnectionRequest& request = Session().request();
   guided_->Connected(request.port.toStdString(), request.speed.toInt());

@@ -52,6 +52,7 @@ class TForm1 : public ToolWindow {
   // ToolWindow's connection steps; protected so a benchmark can look at each frame.
   void PrepareForConnect() override;
   void ConnectionStarting() override;
+  void ReplayStarting() override;
   void StartTimers() override;
   void StopTimers() override;
   void HandleFrame(const TMavMessage& msg) override;

@@ -9,7 +9,9 @@
 
 namespace {
 
-constexpr char kUsage[] = "Usage: gimcal [-tc] [--port PATH] [--help] [--version]";
+constexpr char kUsage[] =
+    "Usage: gimcal [-tc] [--port PATH] [--replay FILE [--replay-speed 1|2|5|10|max]]\n             "
+    " [--help] [--version]";
 constexpr char kHelp[] = R"(Service and calibration tool for the K75 camera gimbal on a serial line:
 sends the calibration, erase, test, reboot and version commands and shows what
 the gimbal reports.
@@ -18,6 +20,11 @@ Options:
   -tc            show the IMU temperature calibration panel; counts only as
                  the very first argument
   --port PATH    put PATH in the port box instead of the port used last time
+  --replay FILE  play the recording FILE (.tlog or CSV, of either tool) in the
+                 window at start, as if its frames came from the port
+  --replay-speed 1|2|5|10|max
+                 how fast recordings play: times their own pace, or as fast
+                 as the window can (default 1)
   -h, --help     show this text
   -v, --version  print the version
 
@@ -50,6 +57,8 @@ int main(int argc, char* argv[]) {
   InstallToolTranslations(app, QStringLiteral("gimcal"));
 
   TForm1 form(arguments);
+  form.SetReplaySpeed(line.replaySpeed);
   form.StartAsProgram(line.port);
+  if (!line.replay.isEmpty()) form.OpenRecording(line.replay);
   return app.exec();
 }

@@ -211,5 +211,69 @@ geöffnet wurde) und verbinden Sie dann.</translation>
         <source>the file could not be written</source>
         <translation>die Datei konnte nicht geschrieben werden</translation>
     </message>
+    <message id="replay.capopenrecording">
+        <source>Open recording…</source>
+        <translation>Aufzeichnung öffnen…</translation>
+    </message>
+    <message id="replay.hntopenrecording">
+        <source>Play a recording (.tlog or CSV, of either tool) in this window as if its frames came from the port; no port is opened and nothing is sent (Ctrl+O; a file dropped on the window does the same)</source>
+        <translation>Eine Aufzeichnung (.tlog oder CSV, von einem der beiden Programme) in diesem Fenster abspielen, als kämen ihre Frames vom Anschluss; kein Anschluss wird geöffnet und nichts gesendet (Strg+O; eine auf das Fenster gezogene Datei tut dasselbe)</translation>
+    </message>
+    <message id="replay.titopenrecording">
+        <source>Open recording</source>
+        <translation>Aufzeichnung öffnen</translation>
+    </message>
+    <message id="replay.rsreplay">
+        <source>Replay: %1</source>
+        <translation>Wiedergabe: %1</translation>
+    </message>
+    <message id="replay.hntplay">
+        <source>Play the recording from where it stands</source>
+        <translation>Die Aufzeichnung ab der aktuellen Stelle abspielen</translation>
+    </message>
+    <message id="replay.hntpause">
+        <source>Pause the replay; the window keeps what it shows</source>
+        <translation>Die Wiedergabe anhalten; das Fenster behält, was es zeigt</translation>
+    </message>
+    <message id="replay.hntreplayspeed">
+        <source>How fast the recording plays against its own time; max plays as fast as the window can</source>
+        <translation>Wie schnell die Aufzeichnung gegenüber ihrer eigenen Zeit abläuft; max spielt so schnell, wie das Fenster kann</translation>
+    </message>
+    <message id="replay.hntreplayposition">
+        <source>Where the replay stands in the recording; drag or click to move there</source>
+        <translation>Wo die Wiedergabe in der Aufzeichnung steht; ziehen oder klicken, um dorthin zu springen</translation>
+    </message>
+    <message id="replay.capstopreplay">
+        <source>Stop replay</source>
+        <translation>Wiedergabe beenden</translation>
+    </message>
+    <message id="replay.hntstopreplay">
+        <source>End the replay and return to the live controls; what it showed stays until Connect</source>
+        <translation>Die Wiedergabe beenden und zu den Live-Bedienelementen zurückkehren; das Gezeigte bleibt bis zum nächsten Verbinden</translation>
+    </message>
+    <message id="replay.errcannotopen">
+        <source>Cannot open recording %1: %2. Check the file&apos;s name and that you may read it.</source>
+        <translation>Aufzeichnung %1 lässt sich nicht öffnen: %2. Prüfen Sie den Dateinamen und ob Sie die Datei lesen dürfen.</translation>
+    </message>
+    <message id="replay.errnotafile">
+        <source>%1 is not a file but a folder or a device. Open a .tlog or CSV recording.</source>
+        <translation>%1 ist keine Datei, sondern ein Ordner oder ein Gerät. Öffnen Sie eine .tlog- oder CSV-Aufzeichnung.</translation>
+    </message>
+    <message id="replay.errempty">
+        <source>%1 is empty. Open a recording that holds frames.</source>
+        <translation>%1 ist leer. Öffnen Sie eine Aufzeichnung, die Frames enthält.</translation>
+    </message>
+    <message id="replay.errnotarecording">
+        <source>%1 is neither a telemetry log (.tlog) nor a CSV recording of fcdemo or gimcal. Open a recording one of the tools saved.</source>
+        <translation>%1 ist weder ein Telemetrie-Log (.tlog) noch eine CSV-Aufzeichnung von fcdemo oder gimcal. Öffnen Sie eine Aufzeichnung, die eines der Programme gespeichert hat.</translation>
+    </message>
+    <message id="replay.errdamaged">
+        <source>%1 is damaged at byte %2; the frames before it were played. Seek back to look at them again, or ask for the recording once more.</source>
+        <translation>%1 ist bei Byte %2 beschädigt; die Frames davor wurden abgespielt. Springen Sie zurück, um sie erneut anzusehen, oder fordern Sie die Aufzeichnung noch einmal an.</translation>
+    </message>
+    <message id="replay.errreadfailed">
+        <source>Reading %1 failed: %2. The frames before were played; copy the file to a local disk and open it again.</source>
+        <translation>Lesen von %1 fehlgeschlagen: %2. Die Frames davor wurden abgespielt; kopieren Sie die Datei auf ein lokales Laufwerk und öffnen Sie sie erneut.</translation>
+    </message>
 </context>
 </TS>

@@ -102,7 +102,23 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"gimcal", {"-TC", "--bogus", "--help"}, 0, "Usage: gimcal", ""},
         CliCase{"gimcal", {"word", "-v"}, 0, "gimcal 1", ""},
         CliCase{"gimcal", {"--port="}, 2, "", "--port needs the path"},
-        CliCase{"gimcal", {"--port"}, 2, "", "Missing value after '--port'"}));
+        CliCase{"gimcal", {"--port"}, 2, "", "Missing value after '--port'"},
+        // Replay: a bad speed or a missing file is refused in either tool, in
+        // gimcal also after -tc and with words it passes over.
+        CliCase{"fcdemo", {"--help"}, 0, "--replay-speed 1|2|5|10|max", ""},
+        CliCase{"fcdemo", {"--replay", "x.tlog", "--replay-speed", "max", "-v"}, 0, "fcdemo 1", ""},
+        CliCase{"fcdemo",
+                {"--replay-speed", "3", "--replay", "x.tlog"},
+                2,
+                "",
+                "--replay-speed takes 1, 2, 5, 10 or max, not '3'"},
+        CliCase{"fcdemo", {"--replay-speed=MAX"}, 2, "", "not 'MAX'"},
+        CliCase{"fcdemo", {"--replay"}, 2, "", "Missing value after '--replay'"},
+        CliCase{"fcdemo", {"--replay="}, 2, "", "--replay needs the path of a recording"},
+        CliCase{"gimcal", {"--help"}, 0, "--replay FILE", ""},
+        CliCase{"gimcal", {"-tc", "--replay-speed", "10x"}, 2, "", "not '10x'"},
+        CliCase{"gimcal", {"word", "--replay="}, 2, "", "--replay needs the path"},
+        CliCase{"gimcal", {"--replay-speed", "2", "-tc", "-v"}, 0, "gimcal 1", ""}));
 
 INSTANTIATE_TEST_SUITE_P(
     Sim, CommandLine,

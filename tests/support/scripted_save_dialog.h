@@ -26,6 +26,14 @@ class ScriptedSaveDialog : public SaveDialogSeam {
     if (whenAsked) whenAsked();
     return answers.isEmpty() ? std::nullopt : answers.takeFirst();
   }
+  // The open dialog's answers, in order; nothing cancels.
+  QList<std::optional<QString>> openAnswers;
+  int openAsked = 0;
+  std::optional<QString> AskOpenFileName(QWidget*, const QString&, const QString&,
+                                         const QString&) override {
+    ++openAsked;
+    return openAnswers.isEmpty() ? std::nullopt : openAnswers.takeFirst();
+  }
   void ShowError(QWidget*, const QString& title, const QString& text) override {
     errorTitles << title;
     errors << text;
