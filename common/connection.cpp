@@ -13,7 +13,8 @@
 
 namespace {
 // Spooled frames reach the kernel within a second: the spool's buffer holds
-// at most a quarter second, and this timer empties it on a quiet line.
+// at most a quarter second, and this timer empties it on a quiet line. It runs
+// only while something waits in the buffer, so an idle line wakes nobody.
 constexpr int kSpoolFlushMs = 250;
 
 ConnectionConfig WithSpoolFolder(ConnectionConfig config) {
@@ -50,6 +51,7 @@ const char* ConnectionStateName(ConnectionState state) {
 
 Connection::Connection(ConnectionConfig config, FrameHandler frames, QObject* parent)
     : QObject(parent), config_(WithSpoolFolder(std::move(config))), frames_(std::move(frames)) {
+  flushTimer_.setSingleShot(true);
   flushTimer_.setInterval(kSpoolFlushMs);
   connect(&flushTimer_, &QTimer::timeout, this, &Connection::FlushSpools);
   settleTimer_.setSingleShot(true);
@@ -169,7 +171,6 @@ void Connection::StartConnection() {
   openAttempted_ = false;
   SetState(ConnectionState::kConnected);
   emit connectionStarted();
-  flushTimer_.start();
   if (reconnecting_) {
     reconnecting_ = false;
     SetStatusText(statusText_ + QLatin1String(common_text::kStatusSeparator) +
@@ -196,6 +197,7 @@ void Connection::OnFrame(const TMavMessage& msg) {
   if (request_.record && !recordings_.empty()) {
     Recording& recording = *recordings_.back();
     if (!recording.Append(msg, frameStampUs_)) NoteFallBack(recording);
+    if (!flushTimer_.isActive()) flushTimer_.start();
   }
   CountReceived();
 }
