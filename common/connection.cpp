@@ -448,8 +448,7 @@ bool Connection::StartReplay(const QString& path, ReplaySpeed speed) {
     return false;
   }
   if (Replaying()) RetireReplay();
-  if (reappearance_) reappearance_->cancel();
-  reconnectPending_.clear();
+  StopWaitingForDevice();
   replay_ = std::move(source);
   replayName_ = name;
   connect(replay_.get(), &ReplaySource::restarted, this, [this] {
