@@ -138,6 +138,10 @@ struct StatisticsCase {
   bool exact;  // no block is cut by the range
 };
 
+void PrintTo(const StatisticsCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class ChartStatistics : public ::testing::TestWithParam<StatisticsCase> {};
 
 TEST_P(ChartStatistics, AgreeWithADirectComputation) {

@@ -156,6 +156,10 @@ struct TextCase {
   std::string expected;  // the text decoded
 };
 
+void PrintTo(const TextCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class GimbalTextReports : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(GimbalTextReports, StartAtTheTypesOffsetAndEndWithThePayload) {

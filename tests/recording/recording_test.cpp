@@ -56,6 +56,22 @@ std::string ExpectedTlog(const Fixture& f) {
 
 enum class Spool { kWorks, kFillsUp, kNone };
 
+const char* SpoolName(Spool way) {
+  switch (way) {
+    case Spool::kWorks:
+      return "SpoolWorks";
+    case Spool::kFillsUp:
+      return "SpoolDiskFillsUp";
+    case Spool::kNone:
+      return "NoSpool";
+  }
+  return "";
+}
+
+void PrintTo(Spool way, std::ostream* os) {
+  *os << SpoolName(way);
+}
+
 std::string SpoolFolder(const ScratchDir& scratch, Spool way) {
   return way == Spool::kNone ? "/dev/null/k75" : scratch.File("spool");
 }
@@ -165,17 +181,7 @@ TEST_P(RecordingWays, SignedFrameAmongOthersExportsEveryFrame) {
 
 INSTANTIATE_TEST_SUITE_P(Recording, RecordingWays,
                          ::testing::Values(Spool::kWorks, Spool::kFillsUp, Spool::kNone),
-                         [](const auto& info) {
-                           switch (info.param) {
-                             case Spool::kWorks:
-                               return "SpoolWorks";
-                             case Spool::kFillsUp:
-                               return "SpoolDiskFillsUp";
-                             case Spool::kNone:
-                               return "NoSpool";
-                           }
-                           return "";
-                         });
+                         [](const auto& info) { return std::string(SpoolName(info.param)); });
 
 TEST(Recording, ExportCancelledByProgressLeavesNoFile) {
   ScratchDir scratch;
