@@ -88,10 +88,10 @@ for bench in ChartRedraw ChartRedrawAndPaint; do
   echo "${bench}: a minute ${small} us, 8 hours ${large} us, ratio ${ratio} (target 2: $(against "$ratio" 2))"
   ratios="${ratios} ${bench} ${ratio}"
 done
-# Counters are columns of their own, named in the header row.
-history_bytes=$(awk -F',' 'NR == 1 || /^name,/ { for (i = 1; i <= NF; ++i) if ($i == "history_bytes") col = i }
-  $1 ~ /^"ChartHistoryMemory/ { print $col }' "$work/memory.csv")
-[ -n "$history_bytes" ] || fail "no figure for the history's memory"
+# Counters are columns of their own, named (in quotes) in the header row.
+history_bytes=$(awk -F',' 'NR == 1 || /^name,/ { for (i = 1; i <= NF; ++i) if ($i == "history_bytes" || $i == "\"history_bytes\"") col = i }
+  col && $1 ~ /^"ChartHistoryMemory/ { print $col }' "$work/memory.csv")
+[[ "$history_bytes" =~ ^[0-9.e+]+$ ]] || fail "no figure for the history's memory"
 history_mb=$(awk -v b="$history_bytes" 'BEGIN { if (b != "") printf "%.2f", b / 1e6 }')
 echo "history of three charts after 8 hours: ${history_mb} MB (target 20: $(against "$history_mb" 20))"
 
