@@ -37,20 +37,7 @@ constexpr uint64_t kStepUs = 3'600'000'000ull / 5'600'000;
 using SteadyClock = std::chrono::steady_clock;
 
 int Make(const std::string& path, uint32_t frames) {
-  TlogSpoolWriter writer;
-  const SaveResult created = writer.CreateAt(path);
-  if (!created.ok) {
-    std::fprintf(stderr, "Error: %s: %s\n", path.c_str(), created.error.c_str());
-    return 1;
-  }
-  const uint64_t start = WallClockUs();
-  for (uint32_t i = 0; i < frames; ++i) {
-    if (!writer.Append(start + i * kStepUs, NumberedTelemetry(i))) {
-      std::fprintf(stderr, "Error: %s: %s\n", path.c_str(), writer.error().c_str());
-      return 1;
-    }
-  }
-  writer.Close();
+  if (!WriteNumberedTlog(path, frames, kStepUs)) return 1;
   std::printf("made %s: %u frames, %.1f s of recording\n", path.c_str(), frames,
               static_cast<double>(frames) * static_cast<double>(kStepUs) / 1e6);
   return 0;

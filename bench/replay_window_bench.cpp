@@ -12,7 +12,6 @@
 //                                               that swings, for the picture
 //   replay_window_bench picture FILE OUT.png    the window replaying FILE,
 //                                               paused past its middle
-#include <sys/resource.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -20,6 +19,7 @@
 #include <cstdio>
 #include <string>
 
+#include "bench_clock.h"
 #include "fcdemo_main.h"
 #include "mount_orientation.h"
 #include "spool_bench_support.h"
@@ -29,30 +29,8 @@ namespace {
 
 constexpr uint64_t kStepUs = 3'600'000'000ull / 5'600'000;
 
-double CpuSeconds() {
-  rusage usage{};
-  ::getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
 int Make(const std::string& path, uint32_t frames) {
-  TlogSpoolWriter writer;
-  const SaveResult created = writer.CreateAt(path);
-  if (!created.ok) {
-    std::fprintf(stderr, "Error: %s: %s\n", path.c_str(), created.error.c_str());
-    return 1;
-  }
-  const uint64_t start = WallClockUs();
-  for (uint32_t i = 0; i < frames; ++i) {
-    if (!writer.Append(start + i * kStepUs, NumberedTelemetry(i))) {
-      std::fprintf(stderr, "Error: %s: %s\n", path.c_str(), writer.error().c_str());
-      return 1;
-    }
-  }
-  const bool ok = writer.Flush();
-  writer.Close();
-  return ok ? 0 : 1;
+  return WriteNumberedTlog(path, frames, kStepUs) ? 0 : 1;
 }
 
 int Demo(const std::string& path, int seconds) {
