@@ -11,6 +11,7 @@ set -euo pipefail
 #   clang-format: clang-format              lupdate, lrelease: qt6-l10n-tools
 #   valgrind: valgrind                      Xvfb, xvfb-run: xvfb, xauth
 #   convert: imagemagick                    rsvg-convert: librsvg2-bin
+#   ps (the benchmarks' busiest processes): procps
 #   desktop-file-validate: desktop-file-utils
 #   appstreamcli: appstream                 dpkg-shlibdeps: dpkg-dev
 #   man: man-db                             groff: groff-base
@@ -21,7 +22,7 @@ packages=(
   qt6-base-dev libqt6opengl6-dev libqcustomplot-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   libgl-dev libxkbcommon-dev libarchive-dev
   libgtest-dev libbenchmark-dev valgrind
-  xvfb xauth x11-utils imagemagick
+  xvfb xauth x11-utils imagemagick procps
   librsvg2-bin desktop-file-utils appstream dpkg-dev file man-db groff-base python3 lintian
 )
 
