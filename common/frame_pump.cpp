@@ -31,7 +31,8 @@ void FramePump::Stop() {
   silence_.stop();
 }
 
-// The source stays quiet while the bytes gather; the read wakes it again.
+// The source stays quiet while the bytes gather, and while they go on
+// streaming in; a read that finds the driver empty wakes it again.
 void FramePump::OnReadable() {
   if (stopped_) return;
   if (batchWaitMs_ == 0) {
@@ -45,6 +46,7 @@ void FramePump::OnReadable() {
 void FramePump::ReadWaiting() {
   batch_.stop();
   uint8_t buffer[4096];
+  bool gotBytes = false;
   while (!stopped_) {
     const int n = source_.ReadAvailable(buffer, sizeof buffer);
     if (n < 0) {
@@ -53,19 +55,28 @@ void FramePump::ReadWaiting() {
       return;
     }
     if (n == 0) break;
+    gotBytes = true;
     ++reads_;
     decoder_.Feed(buffer, static_cast<size_t>(n), [this](const TMavMessage& msg) {
       if (msg.Valid && !stopped_) onValidFrame_(msg);
     });
   }
   if (stopped_) return;
-  source_.SetWakeUps(true);
-  // The driver is empty now: the next byte of a frame is late 100 ms from
-  // here, as for a reader that waits for it byte by byte.
-  if (decoder_.InFrame()) {
-    silence_.start(kByteTimeoutMs);
+  if (gotBytes && batchWaitMs_ > 0) {
+    // Bytes are streaming in: read again once the next batch has gathered.
+    // Turning the source's wake-ups on and off costs the event loop two more
+    // turns per batch; a quiet read turns them back on.
+    batch_.start(batchWaitMs_);
   } else {
+    source_.SetWakeUps(true);
+  }
+  // The driver is empty now: the next byte of a frame is late 100 ms from
+  // here, as for a reader that waits for it byte by byte. A read that found
+  // nothing leaves the clock of the last byte running.
+  if (!decoder_.InFrame()) {
     silence_.stop();
+  } else if (gotBytes || !silence_.isActive()) {
+    silence_.start(kByteTimeoutMs);
   }
 }
 

@@ -6,7 +6,9 @@
 // Woken, it waits a short moment before it reads, so that one read takes what
 // a line at full speed brings in that time (hundreds of bytes) instead of the
 // few bytes that woke it: each wake and read costs about as much as decoding a
-// whole frame.
+// whole frame. While bytes keep coming it goes on reading at that pace on its
+// own timer, and waits for the source's wake-up again once a read finds
+// nothing.
 #pragma once
 
 #include <QTimer>

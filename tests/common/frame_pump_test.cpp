@@ -26,6 +26,39 @@ std::vector<uint8_t> Frame(uint8_t seq) {
   return WireBytes(msg);
 }
 
+// The serial source, counting how often the pump turns its wake-ups on.
+class WakeCountingSource final : public ByteSource {
+ public:
+  explicit WakeCountingSource(TSerialPort& port) : inner_(port) {
+    connect(&inner_, &ByteSource::readyRead, this, &ByteSource::readyRead);
+  }
+  int ReadAvailable(uint8_t* buffer, int capacity) override {
+    return inner_.ReadAvailable(buffer, capacity);
+  }
+  bool HasBytes() override { return inner_.HasBytes(); }
+  void SetWakeUps(bool on) override {
+    if (on) ++turnedOn;
+    inner_.SetWakeUps(on);
+  }
+  int errorCode() const override { return inner_.errorCode(); }
+  std::string errorText() const override { return inner_.errorText(); }
+
+  int turnedOn = 0;
+
+ private:
+  SerialByteSource inner_;
+};
+
+// 100 frames of 21 bytes, one every 2 ms, from another thread while the pump runs.
+std::thread WriteBurst(PtyPair& line) {
+  return std::thread([&line] {
+    for (int i = 0; i < 100; ++i) {
+      line.Write(Frame(static_cast<uint8_t>(i)));
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  });
+}
+
 }  // namespace
 
 class FramePumpTest : public QObject {
@@ -39,6 +72,7 @@ class FramePumpTest : public QObject {
   void splitFrame();
   void framesKeepTheirOrder();
   void burst_isReadInFewReads();
+  void stream_isReadWithoutWakeUps();
   void noBatchWait_readsAtOnce();
 
  private:
@@ -115,20 +149,32 @@ void FramePumpTest::framesKeepTheirOrder() {
 void FramePumpTest::burst_isReadInFewReads() {
   StartPump();
   QTest::qWait(20);  // the pump is waiting on the line
-  // 100 frames of 21 bytes, one every 2 ms, written from another thread while
-  // the pump runs.
-  std::thread writer([this] {
-    for (int i = 0; i < 100; ++i) {
-      line_->Write(Frame(static_cast<uint8_t>(i)));
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-  });
+  std::thread writer = WriteBurst(*line_);
   QTRY_COMPARE(seqs_.size(), size_t(100));
   writer.join();
   QCOMPARE(pump_->counts().bytes, uint64_t(2100));
   // A read per 15 ms or so takes seven frames or more; a read per wake, two or three.
   const size_t bytesPerRead = static_cast<size_t>(pump_->counts().bytes) / pump_->reads();
   QVERIFY2(bytesPerRead >= 100, qPrintable(QString::number(bytesPerRead)));
+}
+
+// While bytes stream in, the pump reads on its own pace: the source's wake-ups
+// are turned on once at the start and once the line is quiet again, not for
+// each of the dozen or so batches.
+void FramePumpTest::stream_isReadWithoutWakeUps() {
+  WakeCountingSource source(*port_);
+  pump_ = std::make_unique<FramePump>(
+      source, [this](const TMavMessage& msg) { seqs_.push_back(msg.Bytes[4]); },
+      [](int, const std::string&) { QFAIL("device error"); });
+  QTest::qWait(20);
+  const int before = source.turnedOn;
+  std::thread writer = WriteBurst(*line_);
+  QTRY_COMPARE(seqs_.size(), size_t(100));
+  writer.join();
+  QTest::qWait(3 * FramePump::kBatchWaitMs);
+  QVERIFY2(pump_->reads() >= 5, qPrintable(QString::number(pump_->reads())));
+  QVERIFY2(source.turnedOn - before <= 2, qPrintable(QString::number(source.turnedOn - before)));
+  pump_.reset();
 }
 
 void FramePumpTest::noBatchWait_readsAtOnce() {
