@@ -8,7 +8,7 @@
 // about the same. ChartHistoryMemory feeds eight hours into the three charts
 // and reports the bytes their histories hold (counter history_bytes).
 #include <benchmark/benchmark.h>
-#include <qcustomplot.h>
+#include "chart_plot.h"
 
 #include <QApplication>
 #include <QImage>
@@ -53,7 +53,7 @@ struct ChartFixture {
   }
 
   double scale;
-  QCustomPlot plot;
+  ChartPlot plot;
   LiveLineChart chart;
   double x = 0;
 };
@@ -90,7 +90,7 @@ void ChartHistoryMemory(benchmark::State& state) {
   for (size_t i = 0; i < table.size(); ++i) table[i] = Sample(static_cast<double>(i));
   const size_t mask = table.size() - 1;
   for (auto _ : state) {
-    QCustomPlot plots[3];
+    ChartPlot plots[3];
     LiveLineChart tilt(plots[0], QStringLiteral("Tilt"), Qt::magenta, QStringLiteral("t"));
     LiveLineChart pan(plots[1], QStringLiteral("Pan"), Qt::green, QStringLiteral("p"));
     LiveLineChart roll(plots[2], QStringLiteral("Roll"), Qt::blue, QStringLiteral("r"));

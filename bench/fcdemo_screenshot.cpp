@@ -5,7 +5,7 @@
 // under a mouse over the middle chart.
 //
 //   fcdemo_screenshot --device PATH [--seconds N] --out FILE.png [--readout]
-#include <qcustomplot.h>
+#include "chart_plot.h"
 
 #include <QApplication>
 #include <QDial>

@@ -1,6 +1,6 @@
 #include "chart_explorer.h"
 
-#include <qcustomplot.h>
+#include "chart_plot.h"
 
 #include <QAction>
 #include <QDateTime>

@@ -273,12 +273,23 @@ ChartHistory::Statistics ChartHistory::StatisticsOf(double k0, double k1, Axis a
 
 namespace {
 
+int ColumnAt(double k, double k0, double scale, int last) {
+  return static_cast<int>(std::clamp(std::floor((k - k0) * scale), 0.0, static_cast<double>(last)));
+}
+
 // Collects the lowest and highest point per pixel column from points that
 // arrive in order.
 class ColumnReducer {
  public:
-  ColumnReducer(double k0, double k1, int columns, Axis axis, std::vector<Point>& out)
-      : k0_(k0), scale_(columns / (k1 - k0)), last_(columns - 1), axis_(axis), out_(out) {}
+  // Points in columns before firstColumn are left out.
+  ColumnReducer(double k0, double k1, int columns, Axis axis, std::vector<Point>& out,
+                int firstColumn = 0)
+      : k0_(k0),
+        scale_(columns / (k1 - k0)),
+        first_(firstColumn),
+        last_(columns - 1),
+        axis_(axis),
+        out_(out) {}
 
   void Add(const Point& p) {
     const double k = p.Key(axis_);
@@ -288,8 +299,8 @@ class ColumnReducer {
       if (p.y > high_.y) high_ = p;
       return;
     }
-    const double position = std::floor((k - k0_) * scale_);
-    const int column = static_cast<int>(std::clamp(position, 0.0, static_cast<double>(last_)));
+    const int column = ColumnAt(k, k0_, scale_, last_);
+    if (column < first_) return;
     if (column == column_) {
       if (p.y < low_.y) low_ = p;
       if (p.y > high_.y) high_ = p;
@@ -318,6 +329,7 @@ class ColumnReducer {
  private:
   double k0_;
   double scale_;
+  int first_;
   int last_;
   Axis axis_;
   std::vector<Point>& out_;
@@ -344,18 +356,29 @@ Point FirstOf(const Block& b) {
 
 }  // namespace
 
-std::vector<Point> ChartHistory::Decimate(double k0, double k1, int columns, Axis axis) const {
+int ChartHistory::ColumnOf(double k, double k0, double k1, int columns) {
+  columns = std::max(columns, 1);
+  return ColumnAt(k, k0, columns / (k1 - k0), columns - 1);
+}
+
+std::vector<Point> ChartHistory::Decimate(double k0, double k1, int columns, Axis axis,
+                                          int firstColumn) const {
   std::vector<Point> out;
   if (count_ == 0 || !(k1 > k0) || !std::isfinite(k0) || !std::isfinite(k1)) return out;
   columns = std::max(columns, 1);
+  firstColumn = std::clamp(firstColumn, 0, columns - 1);
   const double columnWidth = (k1 - k0) / columns;
   const bool recentCovers = recentCount_ == count_ || Recent(0).Key(axis) <= k0;
+  // Where the first column wanted starts; the reducer leaves out what lies
+  // before it, so starting a point or a block early is safe.
+  const double start = k0 + firstColumn * columnWidth;
 
   if (widestBlock_[AxisIndex(axis)] > columnWidth && recentCovers) {
     // The first recent point at or after k0; the one before it leads in.
-    const size_t lo = RecentLowerBound(k0, axis);
-    if (lo > 0) out.push_back(Recent(lo - 1));
-    ColumnReducer reducer(k0, k1, columns, axis, out);
+    size_t lo = RecentLowerBound(start, axis);
+    if (firstColumn == 0 && lo > 0) out.push_back(Recent(lo - 1));
+    if (firstColumn > 0 && lo > 0) --lo;
+    ColumnReducer reducer(k0, k1, columns, axis, out, firstColumn);
     size_t i = lo;
     for (; i < recentCount_ && Recent(i).Key(axis) <= k1; ++i) reducer.Add(Recent(i));
     reducer.Flush();
@@ -365,9 +388,10 @@ std::vector<Point> ChartHistory::Decimate(double k0, double k1, int columns, Axi
 
   // The complete blocks, then the open one, as one run of blocks.
   const size_t total = BlockCount();
-  const size_t first = BlockLowerBound(k0, axis);
-  if (first > 0) out.push_back(LastOf(BlockAt(first - 1)));
-  ColumnReducer reducer(k0, k1, columns, axis, out);
+  size_t first = BlockLowerBound(start, axis);
+  if (firstColumn == 0 && first > 0) out.push_back(LastOf(BlockAt(first - 1)));
+  if (firstColumn > 0 && first > 0) --first;
+  ColumnReducer reducer(k0, k1, columns, axis, out, firstColumn);
   size_t i = first;
   for (; i < total && BlockAt(i).FirstKey(axis) <= k1; ++i) AddBlock(reducer, BlockAt(i));
   reducer.Flush();

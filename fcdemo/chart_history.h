@@ -102,7 +102,12 @@ class ChartHistory {
   // point on each side outside the span so the line runs to the edges. Full
   // resolution where the recent points cover the span and the blocks are
   // too coarse for it; otherwise from the blocks.
-  std::vector<Point> Decimate(double k0, double k1, int columns, Axis axis = Axis::kFrames) const;
+  // From firstColumn on: the same points for those columns as the whole
+  // span's, without the point leading in, for redrawing only the newest.
+  std::vector<Point> Decimate(double k0, double k1, int columns, Axis axis = Axis::kFrames,
+                              int firstColumn = 0) const;
+  // The column Decimate puts a key in.
+  static int ColumnOf(double k, double k0, double k1, int columns);
 
   // The points held in k0..k1, in order.
   std::vector<Point> HeldPoints(double k0, double k1, Axis axis = Axis::kFrames) const;

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+
+#include "chart_plot.h"
 
 namespace {
 
@@ -75,7 +78,7 @@ void PlaceVertical(QCPItemStraightLine* line, double key) {
 
 }  // namespace
 
-LiveLineChart::LiveLineChart(QCustomPlot& plot, const QString& title, const QColor& colour,
+LiveLineChart::LiveLineChart(ChartPlot& plot, const QString& title, const QColor& colour,
                              const QString& seriesName)
     : QObject(&plot), plot_(plot), title_(title), xRange_(kEmptyX), yRange_(kEmptyY) {
   // The title, and the statistics of what is in view beside it.
@@ -152,6 +155,7 @@ void LiveLineChart::Append(double x, float y, double seconds) {
 void LiveLineChart::Clear() {
   history_.Clear();
   graph_->data()->clear();
+  filled_.reset();
   dirty_ = false;
   following_ = true;
   xRange_ = kEmptyX;
@@ -305,7 +309,7 @@ bool LiveLineChart::Update() {
       ShowAxisRanges();
     }
   }
-  Fill();
+  if (axesChanged_ || !FillNewest()) Fill();
   return true;
 }
 
@@ -323,20 +327,123 @@ void LiveLineChart::Render() {
 // The line as the visible x range and the width can show it.
 void LiveLineChart::Fill() {
   const QCPRange range = plot_.xAxis->range();
+  const View view{range.lower, range.upper, PlotWidth(), axis_};
   const std::vector<ChartHistory::Point> points =
-      history_.Decimate(range.lower, range.upper, PlotWidth(), axis_);
+      history_.Decimate(view.low, view.high, view.columns, axis_);
   QVector<QCPGraphData> data;
   data.reserve(static_cast<qsizetype>(points.size()));
   for (const ChartHistory::Point& p : points) data.append(QCPGraphData(p.Key(axis_), p.y));
   graph_->data()->set(data, true);
+  filled_ = view;
+  filledLastKey_ = history_.empty() ? view.low : history_.LastKey(axis_);
+  wholeLineChanged_ = true;
   UpdateStatistics();
+}
+
+bool LiveLineChart::FillNewest() {
+  const QCPRange range = plot_.xAxis->range();
+  const View view{range.lower, range.upper, PlotWidth(), axis_};
+  if (!filled_ || !(*filled_ == view) || history_.empty() ||
+      history_.LastKey(axis_) < filledLastKey_)
+    return false;
+  const double lastKey = history_.LastKey(axis_);
+  // The view ends before the points that came: nothing in it changed.
+  if (filledLastKey_ > view.high) {
+    filledLastKey_ = lastKey;
+    return true;
+  }
+  // The column of the newest point drawn may have gained points; those after
+  // it are new. The line's points in these columns make way for new ones.
+  const int column = ChartHistory::ColumnOf(filledLastKey_, view.low, view.high, view.columns);
+  const std::vector<ChartHistory::Point> points =
+      history_.Decimate(view.low, view.high, view.columns, axis_, column);
+  QCPGraphDataContainer& line = *graph_->data();
+  auto kept = line.constEnd();
+  while (kept != line.constBegin() &&
+         ChartHistory::ColumnOf(std::prev(kept)->key, view.low, view.high, view.columns) >= column)
+    --kept;
+  double from = view.low + column * (view.high - view.low) / view.columns;
+  if (kept != line.constEnd()) from = std::min(from, kept->key);
+  if (!points.empty()) from = std::min(from, points.front().Key(axis_));
+  if (kept == line.constBegin()) {
+    line.clear();
+  } else {
+    line.removeAfter(std::prev(kept)->key);
+  }
+  QVector<QCPGraphData> data;
+  data.reserve(static_cast<qsizetype>(points.size()));
+  for (const ChartHistory::Point& p : points) data.append(QCPGraphData(p.Key(axis_), p.y));
+  line.add(data, true);
+  filledLastKey_ = lastKey;
+  changedFrom_ = std::min(changedFrom_.value_or(from), from);
+  UpdateStatistics();
+  return true;
+}
+
+bool LiveLineChart::OverlayShown() const {
+  if (cursorLine_->visible() || readout_->visible() || difference_->visible()) return true;
+  return markerLines_[0]->visible() || markerLines_[1]->visible();
 }
 
 void LiveLineChart::Draw() {
   if (axesChanged_) {
     axesChanged_ = false;
     plot_.replot(QCustomPlot::rpQueuedReplot);
-  } else {
+  } else if (wholeLineChanged_ || !DrawNewest()) {
     lineLayer_->replot();
   }
+  wholeLineChanged_ = false;
+  changedFrom_.reset();
+  drawnStatistics_ = statistics_->text();
+}
+
+// Only the columns from changedFrom_ on, and the statistics, are painted
+// again, the way the layer draws its graph and text.
+bool LiveLineChart::DrawNewest() {
+  if (OverlayShown()) return false;
+  const QRect lineClip = plot_.axisRect()->rect().translated(0, -1);
+  QRegion area;
+  QCPGraphDataContainer::const_iterator firstDrawn = graph_->data()->constEnd();
+  if (changedFrom_ && !graph_->data()->isEmpty()) {
+    const QCPGraphDataContainer& data = *graph_->data();
+    // The segment into the first changed point starts at the point before
+    // it; every segment that reaches into the cleared columns is drawn again.
+    const auto pixel = [this](QCPGraphDataContainer::const_iterator it) {
+      return plot_.xAxis->coordToPixel(it->key);
+    };
+    const QCPGraphDataContainer::const_iterator changed = data.findBegin(*changedFrom_, false);
+    const double left =
+        std::floor(changed == data.constBegin() ? pixel(changed) : pixel(std::prev(changed))) - 1;
+    firstDrawn = changed;
+    while (firstDrawn != data.constBegin() && pixel(std::prev(firstDrawn)) >= left - 1) --firstDrawn;
+    if (firstDrawn != data.constBegin()) --firstDrawn;
+    const double right = std::ceil(pixel(std::prev(data.constEnd()))) + 1;
+    area = QRect(QPoint(static_cast<int>(left), lineClip.top()),
+                 QPoint(static_cast<int>(right), lineClip.bottom())) &
+           lineClip;
+  }
+  const bool statisticsChanged = statistics_->text() != drawnStatistics_;
+  if (statisticsChanged) area += statistics_->rect();
+  return plot_.RepaintLayerArea(lineLayer_, area, [&](QCPPainter& painter) {
+    if (firstDrawn != graph_->data()->constEnd()) {
+      painter.save();
+      painter.setClipRect(lineClip, Qt::IntersectClip);
+      painter.setAntialiasing(false);
+      // A one-pixel line, drawn as the graph draws it: one cosmetic polyline.
+      QPen pen = graph_->pen();
+      pen.setWidth(0);
+      painter.setPen(pen);
+      QVector<QPointF> line;
+      for (auto it = firstDrawn; it != graph_->data()->constEnd(); ++it) {
+        line.append(QPointF(plot_.xAxis->coordToPixel(it->key), plot_.yAxis->coordToPixel(it->value)));
+      }
+      painter.drawPolyline(line.constData(), static_cast<int>(line.size()));
+      painter.restore();
+    }
+    if (statisticsChanged) {
+      painter.setFont(statistics_->font());
+      painter.setPen(QPen(statistics_->textColor()));
+      painter.drawText(statistics_->rect(), statistics_->textFlags(), statistics_->text());
+    }
+  });
 }

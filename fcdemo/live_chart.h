@@ -21,7 +21,7 @@
 #include "axis_range.h"
 #include "chart_history.h"
 
-class QCustomPlot;
+class ChartPlot;
 class QCPGraph;
 class QCPItemStraightLine;
 class QCPItemText;
@@ -37,7 +37,7 @@ class LiveLineChart : public QObject {
 
   // Puts a title, one line of the colour and a left and a bottom axis into
   // the plot.
-  LiveLineChart(QCustomPlot& plot, const QString& title, const QColor& colour,
+  LiveLineChart(ChartPlot& plot, const QString& title, const QColor& colour,
                 const QString& seriesName);
   LiveLineChart(const LiveLineChart&) = delete;
   LiveLineChart& operator=(const LiveLineChart&) = delete;
@@ -83,7 +83,7 @@ class LiveLineChart : public QObject {
   QString differenceText() const;
   QString statisticsText() const;
 
-  QCustomPlot& plot() const { return plot_; }
+  ChartPlot& plot() const { return plot_; }
   QCPGraph* series() const { return graph_; }
   const QString& seriesTitle() const { return title_; }
   const ChartHistory& points() const { return history_; }
@@ -99,10 +99,16 @@ class LiveLineChart : public QObject {
   // The line of the x range in view, and its statistics, drawn.
   void Render();
   void Fill();
+  // Fill for the columns that new points can have changed, while the view
+  // is the one the line was last filled for; false when it is not.
+  bool FillNewest();
+  // Draws what FillNewest changed; false when the layer has to be replotted.
+  bool DrawNewest();
+  bool OverlayShown() const;
   void UpdateStatistics();
   int PlotWidth() const;
 
-  QCustomPlot& plot_;
+  ChartPlot& plot_;
   QString title_;
   QCPGraph* graph_;
   QCPLayer* lineLayer_;
@@ -122,4 +128,21 @@ class LiveLineChart : public QObject {
   bool dirty_ = false;
   bool settingRange_ = false;
   bool axesChanged_ = true;
+
+  // What the line's points were last reduced for: the x range, the pixel
+  // columns and what x counts. In the same view new points change only the
+  // columns from that of the newest point then onwards.
+  struct View {
+    double low = 0;
+    double high = 0;
+    int columns = 0;
+    Axis axis = Axis::kFrames;
+    bool operator==(const View&) const = default;
+  };
+  std::optional<View> filled_;
+  double filledLastKey_ = 0;
+  // Since the last drawing: the whole line changed, or the points from this key on.
+  bool wholeLineChanged_ = true;
+  std::optional<double> changedFrom_;
+  QString drawnStatistics_;
 };

@@ -5,7 +5,7 @@
 // range and save their picture.
 #include "chart_explorer.h"
 
-#include <qcustomplot.h>
+#include "chart_plot.h"
 
 #include <QAction>
 #include <QApplication>
@@ -58,7 +58,7 @@ class ChartExplorerTest : public QObject {
   void View(double low, double high);
 
   std::unique_ptr<QWidget> host_;
-  QCustomPlot* plots_[3] = {};
+  ChartPlot* plots_[3] = {};
   std::unique_ptr<LiveLineChart> charts_[3];
   std::unique_ptr<ChartExplorer> explorer_;
   int fed_ = 0;
@@ -71,7 +71,7 @@ void ChartExplorerTest::init() {
   std::vector<LiveLineChart*> charts;
   for (int i = 0; i < 3; ++i) {
     // As in the window: stacked with one pixel of overlap.
-    plots_[i] = new QCustomPlot(host_.get());
+    plots_[i] = new ChartPlot(host_.get());
     plots_[i]->setGeometry(288, 8 + 200 * i, 536, 207);
     charts_[i] = std::make_unique<LiveLineChart>(*plots_[i], QString::fromUtf8(titles[i]),
                                                  Qt::darkGreen, QStringLiteral("line"));

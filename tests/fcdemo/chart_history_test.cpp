@@ -89,10 +89,9 @@ void PrintTo(const PictureCase& c, std::ostream* os) {
 
 class ChartHistoryPicture : public ::testing::TestWithParam<PictureCase> {};
 
-TEST_P(ChartHistoryPicture, MatchesExactDecimationWithinOnePixel) {
-  const PictureCase& pc = GetParam();
+// The case's walk, in the history and in full.
+std::vector<Point> AppendWalk(const PictureCase& pc, ChartHistory& history) {
   const std::vector<float> ys = WalkWithSpikes(pc.points, static_cast<unsigned>(pc.points));
-  ChartHistory history;
   std::vector<Point> all;
   all.reserve(ys.size());
   for (size_t i = 0; i < ys.size(); ++i) {
@@ -101,6 +100,13 @@ TEST_P(ChartHistoryPicture, MatchesExactDecimationWithinOnePixel) {
     history.Append(x, ys[i]);
     all.push_back({x, ys[i]});
   }
+  return all;
+}
+
+TEST_P(ChartHistoryPicture, MatchesExactDecimationWithinOnePixel) {
+  const PictureCase& pc = GetParam();
+  ChartHistory history;
+  const std::vector<Point> all = AppendWalk(pc, history);
   const double x0 = all.front().x;
   const double x1 = x0 + (all.back().x - x0) * pc.room;
   const std::vector<Point> drawn = history.Decimate(x0, x1, pc.width);
@@ -109,6 +115,27 @@ TEST_P(ChartHistoryPicture, MatchesExactDecimationWithinOnePixel) {
   EXPECT_LE(drawn.size(), 2 * static_cast<size_t>(pc.width) + 2);
   EXPECT_TRUE(std::is_sorted(drawn.begin(), drawn.end(),
                              [](const Point& a, const Point& b) { return a.x < b.x; }));
+}
+
+// A chart that redraws only its newest columns asks for those alone; they must
+// be the very points the whole span's reduction has there.
+TEST_P(ChartHistoryPicture, NewestColumnsAreTheWholeSpansColumns) {
+  const PictureCase& pc = GetParam();
+  ChartHistory history;
+  const std::vector<Point> all = AppendWalk(pc, history);
+  const double x0 = all.front().x;
+  const double x1 = x0 + (all.back().x - x0) * pc.room;
+  const std::vector<Point> whole = history.Decimate(x0, x1, pc.width);
+  for (const int first : {1, pc.width / 2, pc.width - 1}) {
+    std::vector<double> expected;
+    for (const Point& p : whole) {
+      if (ChartHistory::ColumnOf(p.x, x0, x1, pc.width) >= first) expected.push_back(p.x);
+    }
+    std::vector<double> newest;
+    for (const Point& p : history.Decimate(x0, x1, pc.width, ChartHistory::Axis::kFrames, first))
+      newest.push_back(p.x);
+    EXPECT_EQ(newest, expected) << "from column " << first;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
