@@ -46,3 +46,23 @@ bool ChartPlot::RepaintLayerArea(QCPLayer* layer, const QRegion& area,
   update(area);
   return true;
 }
+
+// A region of several rectangles (the newest columns and the statistics) is
+// painted one rectangle at a time: clipped to the region as a whole, the
+// raster engine blends each layer's buffer over the region's bounding box, and
+// on more than a few thousand pixels it hands that to worker threads.
+void ChartPlot::paintEvent(QPaintEvent* event) {
+  if (event->region().rectCount() <= 1 ||
+      !qFuzzyCompare(bufferDevicePixelRatio(), devicePixelRatioF())) {
+    QCustomPlot::paintEvent(event);
+    return;
+  }
+  QCPPainter painter(this);
+  if (!painter.isActive()) return;
+  for (const QRect& rect : event->region()) {
+    painter.setClipRect(rect);
+    if (mBackgroundBrush.style() != Qt::NoBrush) painter.fillRect(mViewport & rect, mBackgroundBrush);
+    drawBackground(&painter);
+    for (const QSharedPointer<QCPAbstractPaintBuffer>& buffer : mPaintBuffers) buffer->draw(&painter);
+  }
+}

@@ -21,6 +21,9 @@ class ChartPlot : public QCustomPlot {
   bool RepaintLayerArea(QCPLayer* layer, const QRegion& area,
                         const std::function<void(QCPPainter&)>& paint);
 
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
  private:
   int PaintBufferIndex(const QCPLayer* layer) const;
 };

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QPaintEvent>
+#include <QScreen>
 #include <QTest>
 #include <cmath>
 #include <memory>
@@ -111,12 +112,18 @@ void LiveChartTest::Settle() {
   }
 }
 
+// From the screen's copy of the window, not a fresh rendering of the widget.
 QImage LiveChartTest::Shown() const {
-  return plot_->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QPoint at = plot_->mapTo(host_.get(), QPoint(0, 0));
+  return host_->screen()
+      ->grabWindow(host_->winId(), at.x(), at.y(), plot_->width(), plot_->height())
+      .toImage()
+      .convertToFormat(QImage::Format_RGB32);
 }
 
 QImage LiveChartTest::Replotted() const {
   plot_->replot(QCustomPlot::rpImmediateRefresh);
+  Settle();
   return Shown();
 }
 
