@@ -163,7 +163,9 @@ void ChartExplorer::Redraw() {
     return;
   const qint64 since = sinceRedraw_.isValid() ? sinceRedraw_.elapsed() : kRedrawIntervalMs;
   if (since >= kRedrawIntervalMs) {
-    RedrawNow();
+    const bool statisticsDue =
+        !sinceStatistics_.isValid() || sinceStatistics_.elapsed() >= kStatisticsIntervalMs;
+    Draw(statisticsDue);
     return;
   }
   // Held until the interval is over. The timer allows half an interval more,
@@ -174,15 +176,29 @@ void ChartExplorer::Redraw() {
 }
 
 void ChartExplorer::RedrawNow() {
+  Draw(true);
+}
+
+void ChartExplorer::Draw(bool statistics) {
   heldRedraw_.stop();
   sinceRedraw_.start();
+  if (statistics) sinceStatistics_.start();
   // The readout is placed against the new axes and drawn with the line: one
   // drawing per chart and tick.
   std::vector<bool> updated;
-  for (LiveLineChart* chart : charts_) updated.push_back(chart->Update());
+  for (LiveLineChart* chart : charts_) updated.push_back(chart->Update(statistics));
   if (cursorKey_) PlaceReadout();
+  bool any = false;
   for (size_t i = 0; i < charts_.size(); ++i) {
     if (updated[i] || cursorKey_) charts_[i]->Draw();
+    any = any || updated[i];
+  }
+  // Statistics left behind are brought up to date when their interval is
+  // over, also when no more points come; while points stream in, the next
+  // drawing comes first and the timer never wakes.
+  if (any && !statistics) {
+    heldRedraw_.start(static_cast<int>(kStatisticsIntervalMs - sinceStatistics_.elapsed()) +
+                      kRedrawIntervalMs / 2);
   }
 }
 

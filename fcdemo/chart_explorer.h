@@ -43,6 +43,9 @@ class ChartExplorer : public QObject {
   // Ten pictures a second show a line that grows by thousands of points a
   // second well enough; each costs more than the points it adds.
   static constexpr int kRedrawIntervalMs = 100;
+  // The statistics over the line change with every point; twice a second, as
+  // on a meter, they can be read, and their text costs less.
+  static constexpr int kStatisticsIntervalMs = 500;
 
   // The charts stay owned by their window, which outlives the explorer.
   ChartExplorer(std::vector<LiveLineChart*> charts, QObject* parent);
@@ -104,6 +107,8 @@ class ChartExplorer : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Draws the new points; their statistics too, or those wait.
+  void Draw(bool statistics);
   void ApplyXRange(LiveLineChart* from, double low, double high);
   void UpdateActions();
   // The readout of each chart at the cursor; none while it is hidden.
@@ -120,6 +125,7 @@ class ChartExplorer : public QObject {
   Axis axis_ = Axis::kFrames;
   QTimer heldRedraw_;
   QElapsedTimer sinceRedraw_;
+  QElapsedTimer sinceStatistics_;
   std::optional<double> cursorKey_;
   const LiveLineChart* cursorChart_ = nullptr;  // the chart the mouse is over
   ChartMarkers markers_;

@@ -249,6 +249,7 @@ void LiveLineChart::SetStatisticsSource(std::function<QString(const LiveLineChar
 }
 
 void LiveLineChart::UpdateStatistics() {
+  statisticsBehind_ = false;
   if (statisticsSource_) statistics_->setText(statisticsSource_(*this));
 }
 
@@ -293,8 +294,12 @@ void LiveLineChart::Redraw() {
   if (Update()) Draw();
 }
 
-bool LiveLineChart::Update() {
-  if (!dirty_) return false;
+bool LiveLineChart::Update(bool statistics) {
+  if (!dirty_) {
+    if (!statistics || !statisticsBehind_) return false;
+    UpdateStatistics();
+    return true;
+  }
   dirty_ = false;
   if (!history_.empty()) {
     // Frames are whole: no ticks between whole numbers; seconds down to milliseconds.
@@ -309,7 +314,7 @@ bool LiveLineChart::Update() {
       ShowAxisRanges();
     }
   }
-  if (axesChanged_ || !FillNewest()) Fill();
+  if (axesChanged_ || !FillNewest(statistics)) Fill();
   return true;
 }
 
@@ -340,7 +345,7 @@ void LiveLineChart::Fill() {
   UpdateStatistics();
 }
 
-bool LiveLineChart::FillNewest() {
+bool LiveLineChart::FillNewest(bool statistics) {
   const QCPRange range = plot_.xAxis->range();
   const View view{range.lower, range.upper, PlotWidth(), axis_};
   if (!filled_ || !(*filled_ == view) || history_.empty() ||
@@ -376,7 +381,11 @@ bool LiveLineChart::FillNewest() {
   line.add(data, true);
   filledLastKey_ = lastKey;
   changedFrom_ = std::min(changedFrom_.value_or(from), from);
-  UpdateStatistics();
+  if (statistics) {
+    UpdateStatistics();
+  } else {
+    statisticsBehind_ = true;
+  }
   return true;
 }
 

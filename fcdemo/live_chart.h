@@ -51,7 +51,8 @@ class LiveLineChart : public QObject {
   // Redraw in two steps, for an overlay placed against the new axes and drawn
   // with the line: Update takes the new points in and moves the axes (false
   // when there were none), Draw draws the line's layer, or all on new axes.
-  bool Update();
+  // With statistics false a view that stays keeps its statistics text.
+  bool Update(bool statistics = true);
   void Draw();
   // Points came that are not drawn yet.
   bool dirty() const { return dirty_; }
@@ -101,7 +102,7 @@ class LiveLineChart : public QObject {
   void Fill();
   // Fill for the columns that new points can have changed, while the view
   // is the one the line was last filled for; false when it is not.
-  bool FillNewest();
+  bool FillNewest(bool statistics);
   // Draws what FillNewest changed; false when the layer has to be replotted.
   bool DrawNewest();
   bool OverlayShown() const;
@@ -145,4 +146,5 @@ class LiveLineChart : public QObject {
   bool wholeLineChanged_ = true;
   std::optional<double> changedFrom_;
   QString drawnStatistics_;
+  bool statisticsBehind_ = false;  // the points changed since the statistics were worked out
 };

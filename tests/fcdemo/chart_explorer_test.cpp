@@ -44,12 +44,14 @@ class ChartExplorerTest : public QObject {
   void markers_doubleClickSetsNone();
   void markers_keysSetAAndBAtTheCursor();
   void statistics_ofWhatIsInView();
+  void statistics_whileStreamingCatchUp();
   void seconds_axisKeepsThePausedPoints();
   void export_writesTheVisibleRange();
   void redraw_oneTimerForAllCharts();
 
  private:
-  void Feed(int count);
+  // Appends to all charts, and draws them at once unless told not to.
+  void Feed(int count, bool drawNow = true);
   QCustomPlot& Plot(int i) { return *plots_[i]; }
   LiveLineChart& Chart(int i) { return *charts_[i]; }
   // The same x range on all three charts.
@@ -90,13 +92,13 @@ void ChartExplorerTest::cleanup() {
   host_.reset();
 }
 
-void ChartExplorerTest::Feed(int count) {
+void ChartExplorerTest::Feed(int count, bool drawNow) {
   for (int n = 0; n < count; ++n, ++fed_) {
     // A report every millisecond; the charts' values differ by a fixed offset.
     for (int i = 0; i < 3; ++i)
       charts_[i]->Append(fed_, static_cast<float>(fed_ % 100 + 1000 * i), fed_ / 1000.0);
   }
-  explorer_->RedrawNow();
+  if (drawNow) explorer_->RedrawNow();
 }
 
 void ChartExplorerTest::View(double low, double high) {
@@ -363,6 +365,21 @@ void ChartExplorerTest::statistics_ofWhatIsInView() {
   QVERIFY(Chart(1).statisticsText().endsWith(QStringLiteral("points 30")));
   View(20000, 20100);
   QCOMPARE(Chart(0).statisticsText(), QStringLiteral("no points in view"));
+}
+
+// While points stream in, the line is drawn ten times a second and the
+// statistics twice; when the points stop, the statistics catch up on their own.
+void ChartExplorerTest::statistics_whileStreamingCatchUp() {
+  const QString before = Chart(0).statisticsText();
+  QTest::qWait(ChartExplorer::kRedrawIntervalMs);
+  Feed(100, false);
+  explorer_->Redraw();
+  QCOMPARE(Chart(0).series()->data()->size() > 0, true);
+  QCOMPARE(Chart(0).points().size(), size_t(10100));
+  QCOMPARE(Chart(0).statisticsText(), before);
+  QTRY_VERIFY_WITH_TIMEOUT(Chart(0).statisticsText().endsWith(QStringLiteral("points 10100")),
+                           2 * ChartExplorer::kStatisticsIntervalMs);
+  QVERIFY(Chart(2).statisticsText().endsWith(QStringLiteral("points 10100")));
 }
 
 void ChartExplorerTest::seconds_axisKeepsThePausedPoints() {
