@@ -8,7 +8,6 @@
 // about the same. ChartHistoryMemory feeds eight hours into the three charts
 // and reports the bytes their histories hold (counter history_bytes).
 #include <benchmark/benchmark.h>
-#include "chart_plot.h"
 
 #include <QApplication>
 #include <QImage>
@@ -18,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "chart_plot.h"
 #include "live_chart.h"
 
 namespace {

@@ -5,8 +5,6 @@
 // under a mouse over the middle chart.
 //
 //   fcdemo_screenshot --device PATH [--seconds N] --out FILE.png [--readout]
-#include "chart_plot.h"
-
 #include <QApplication>
 #include <QDial>
 #include <QMouseEvent>
@@ -16,6 +14,7 @@
 #include <cstdio>
 
 #include "bench_window.h"
+#include "chart_plot.h"
 #include "fcdemo_main.h"
 #include "fcdemo_texts.h"
 #include "link_load.h"

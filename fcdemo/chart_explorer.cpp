@@ -1,7 +1,5 @@
 #include "chart_explorer.h"
 
-#include "chart_plot.h"
-
 #include <QAction>
 #include <QDateTime>
 #include <QKeyEvent>
@@ -11,6 +9,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "chart_plot.h"
 #include "fcdemo_texts.h"
 #include "offer_queue.h"
 #include "save_dialog.h"

@@ -61,8 +61,10 @@ void ChartPlot::paintEvent(QPaintEvent* event) {
   if (!painter.isActive()) return;
   for (const QRect& rect : event->region()) {
     painter.setClipRect(rect);
-    if (mBackgroundBrush.style() != Qt::NoBrush) painter.fillRect(mViewport & rect, mBackgroundBrush);
+    if (mBackgroundBrush.style() != Qt::NoBrush)
+      painter.fillRect(mViewport & rect, mBackgroundBrush);
     drawBackground(&painter);
-    for (const QSharedPointer<QCPAbstractPaintBuffer>& buffer : mPaintBuffers) buffer->draw(&painter);
+    for (const QSharedPointer<QCPAbstractPaintBuffer>& buffer : mPaintBuffers)
+      buffer->draw(&painter);
   }
 }

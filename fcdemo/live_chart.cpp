@@ -424,7 +424,8 @@ bool LiveLineChart::DrawNewest() {
     const double left =
         std::floor(changed == data.constBegin() ? pixel(changed) : pixel(std::prev(changed))) - 1;
     firstDrawn = changed;
-    while (firstDrawn != data.constBegin() && pixel(std::prev(firstDrawn)) >= left - 1) --firstDrawn;
+    while (firstDrawn != data.constBegin() && pixel(std::prev(firstDrawn)) >= left - 1)
+      --firstDrawn;
     if (firstDrawn != data.constBegin()) --firstDrawn;
     const double right = std::ceil(pixel(std::prev(data.constEnd()))) + 1;
     area = QRect(QPoint(static_cast<int>(left), lineClip.top()),
@@ -444,7 +445,8 @@ bool LiveLineChart::DrawNewest() {
       painter.setPen(pen);
       QVector<QPointF> line;
       for (auto it = firstDrawn; it != graph_->data()->constEnd(); ++it) {
-        line.append(QPointF(plot_.xAxis->coordToPixel(it->key), plot_.yAxis->coordToPixel(it->value)));
+        line.append(
+            QPointF(plot_.xAxis->coordToPixel(it->key), plot_.yAxis->coordToPixel(it->value)));
       }
       painter.drawPolyline(line.constData(), static_cast<int>(line.size()));
       painter.restore();

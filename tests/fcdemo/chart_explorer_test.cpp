@@ -5,8 +5,6 @@
 // range and save their picture.
 #include "chart_explorer.h"
 
-#include "chart_plot.h"
-
 #include <QAction>
 #include <QApplication>
 #include <QImage>
@@ -18,6 +16,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "chart_plot.h"
 #include "form_under_test.h"
 #include "live_chart.h"
 #include "offer_queue.h"

@@ -81,10 +81,9 @@ void LiveChartTest::init() {
   plot_->setGeometry(10, 10, 536, 207);
   chart_ = std::make_unique<LiveLineChart>(*plot_, QStringLiteral("Tilt"), QColor(0x80, 0x00, 0x80),
                                            QStringLiteral("tilt"));
-  chart_->SetStatisticsSource(
-      [](const LiveLineChart& c) {
-        return QStringLiteral("points %1").arg(c.points().StatisticsOf(c.xLow(), c.xHigh()).count);
-      });
+  chart_->SetStatisticsSource([](const LiveLineChart& c) {
+    return QStringLiteral("points %1").arg(c.points().StatisticsOf(c.xLow(), c.xHigh()).count);
+  });
   host_->show();
   QVERIFY(QTest::qWaitForWindowExposed(host_.get()));
   plot_->installEventFilter(&recorder_);
@@ -100,7 +99,8 @@ void LiveChartTest::Feed(int count) {
   for (int n = 0; n < count; ++n, ++fed_) {
     // Whole periods fill the y range at once, so only x grows.
     const double phase = 2 * M_PI * fed_ / pointsPerPeriod_;
-    chart_->Append(fed_, static_cast<float>(10 * std::sin(phase) + (fed_ % 7) * 0.3), fed_ / 1000.0);
+    chart_->Append(fed_, static_cast<float>(10 * std::sin(phase) + (fed_ % 7) * 0.3),
+                   fed_ / 1000.0);
   }
   chart_->Redraw();
 }
@@ -135,10 +135,12 @@ void LiveChartTest::newPointsRepaintOnlyTheNewestColumns_data() {
   QTest::addColumn<double>("viewHigh");
   QTest::addColumn<bool>("lineChanges");
   const double follow = std::nan("");
-  QTest::newRow("following, points wider than a column") << 40 << 3 << 20 << follow << follow << true;
-  QTest::newRow("following, many points per column") << 20000 << 1500 << 700 << follow << follow << true;
-  QTest::newRow("following, beyond the recent points") << 120000 << 1500 << 5000 << follow << follow
-                                                        << true;
+  QTest::newRow("following, points wider than a column")
+      << 40 << 3 << 20 << follow << follow << true;
+  QTest::newRow("following, many points per column")
+      << 20000 << 1500 << 700 << follow << follow << true;
+  QTest::newRow("following, beyond the recent points")
+      << 120000 << 1500 << 5000 << follow << follow << true;
   QTest::newRow("zoomed on the newest points") << 5000 << 200 << 300 << 4800.0 << 5600.0 << true;
   QTest::newRow("paused on older points") << 5000 << 500 << 300 << 1000.0 << 3000.0 << false;
 }
@@ -172,10 +174,12 @@ void LiveChartTest::newPointsRepaintOnlyTheNewestColumns() {
   const QRegion lineRepainted = recorder_.painted & lineArea;
   QCOMPARE(!lineRepainted.isEmpty(), lineChanges);
   // The older part of the line was left as it was.
-  const QPoint olderLine(static_cast<int>(lineArea.left() + std::min<double>(newestBefore, lineArea.right())) / 2,
-                         lineArea.center().y());
-  QVERIFY2(!recorder_.painted.contains(olderLine),
-           qPrintable(QStringLiteral("repainted from x = %1").arg(lineRepainted.boundingRect().left())));
+  const QPoint olderLine(
+      static_cast<int>(lineArea.left() + std::min<double>(newestBefore, lineArea.right())) / 2,
+      lineArea.center().y());
+  QVERIFY2(
+      !recorder_.painted.contains(olderLine),
+      qPrintable(QStringLiteral("repainted from x = %1").arg(lineRepainted.boundingRect().left())));
 
   const QImage shown = Shown();
   const QImage replotted = Replotted();
