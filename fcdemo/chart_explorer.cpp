@@ -161,7 +161,8 @@ void ChartExplorer::Redraw() {
                    [](const LiveLineChart* c) { return c->dirty(); }))
     return;
   const qint64 since = sinceRedraw_.isValid() ? sinceRedraw_.elapsed() : kRedrawIntervalMs;
-  if (since >= kRedrawIntervalMs) {
+  // A caller on a timer of the same interval may come a few milliseconds early.
+  if (since >= kRedrawIntervalMs - kRedrawIntervalMs / 10) {
     const bool statisticsDue =
         !sinceStatistics_.isValid() || sinceStatistics_.elapsed() >= kStatisticsIntervalMs;
     Draw(statisticsDue);

@@ -15,7 +15,9 @@ using namespace fcdemo_text;
 
 namespace {
 constexpr int kCommandDelayMs = 100;  // heartbeat first, then the control stream
-constexpr int kDisplayRefreshMs = 40;
+// The texts follow the frames as often as the charts do: one repaint of the
+// window shows both.
+constexpr int kDisplayRefreshMs = ChartExplorer::kRedrawIntervalMs;
 constexpr int kPanCentre = 2048;
 constexpr int kStatusBarHeight = 18;
 // The charts' x axis counts seconds since connect instead of frames.
@@ -101,7 +103,6 @@ void TForm1::SetUpTimers() {
   commandStart_.setTimerType(Qt::PreciseTimer);
   commandStart_.setInterval(kCommandDelayMs);
   displayRefresh_.setSingleShot(true);
-  displayRefresh_.setInterval(kDisplayRefreshMs);
   connect(&timerFCHeartbeat, &QTimer::timeout, this, &TForm1::timerFCHeartbeatTimer);
   connect(&timerFCCommand, &QTimer::timeout, this, &TForm1::timerFCCommandTimer);
   connect(&commandStart_, &QTimer::timeout, &timerFCCommand, qOverload<>(&QTimer::start));
@@ -267,7 +268,11 @@ void TForm1::HandleFrame(const TMavMessage& msg) {
   DecodeMountOrientation(msg, Attitude);
   // x: the valid frames of any id received before this one.
   PlotAttitude(static_cast<double>(session_->link().MsgsReceived), session_->FrameSeconds());
-  if (!displayRefresh_.isActive()) displayRefresh_.start();
+  if (!displayRefresh_.isActive()) {
+    // At once after a quiet spell, else when the interval since the last one is over.
+    const qint64 since = lastDisplay_.isValid() ? lastDisplay_.elapsed() : kDisplayRefreshMs;
+    displayRefresh_.start(static_cast<int>(std::max<qint64>(0, kDisplayRefreshMs - since)));
+  }
 }
 
 void TForm1::PlotAttitude(double x, double seconds) {
@@ -290,6 +295,7 @@ void SetChangedText(QTableWidgetItem& cell, const std::string& text) {
 }  // namespace
 
 void TForm1::ShowAttitude() {
+  lastDisplay_.start();
   SetChangedText(*ui->lblBootTimeOut, BootTimeText(Attitude.BootTime));
   QTableWidget& grid = *ui->gridAttitude;
   SetChangedText(*grid.item(1, 1), AngleText(Attitude.Pitch, 2));

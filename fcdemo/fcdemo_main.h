@@ -4,6 +4,7 @@
 // frame code.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QTimer>
 #include <cstdint>
 #include <memory>
@@ -77,7 +78,8 @@ class TForm1 : public ToolWindow {
   QTimer timerFCHeartbeat;
   QTimer timerFCCommand;
   QTimer commandStart_;    // the command timer follows the heartbeat by 100 ms
-  QTimer displayRefresh_;  // texts and charts follow the frames at most 25 times a second
+  QTimer displayRefresh_;  // texts and charts follow the frames at most 10 times a second
+  QElapsedTimer lastDisplay_;
   std::unique_ptr<LiveLineChart> tiltChart_;
   std::unique_ptr<LiveLineChart> panChart_;
   std::unique_ptr<LiveLineChart> rollChart_;

@@ -38,8 +38,9 @@ constexpr int kValueColumn = 1;
 constexpr int kStatusBarHeight = 23;
 constexpr int kFontSizeFloorPt = 1;
 constexpr int kWheelStep = 120;  // angle delta of one wheel notch
-// At most 25 screen updates a second, however fast the frames come.
-constexpr int kDisplayTickMs = 40;
+// At most 10 screen updates a second, however fast the frames come: numbers
+// that change faster cannot be read, and each update repaints the window.
+constexpr int kDisplayTickMs = 100;
 
 // Rows of gridPower.
 enum GridRow {
