@@ -26,8 +26,9 @@ class FramePump {
   using ErrorHandler = std::function<void(int code, const std::string& text)>;
 
   static constexpr int kByteTimeoutMs = 100;
-  // Short against the byte time-out and the eye, long enough to gather bytes.
-  static constexpr int kBatchWaitMs = 15;
+  // Short against the byte time-out and the eye (values are shown at most ten
+  // times a second), long enough to gather a full line's bytes: about 1,250.
+  static constexpr int kBatchWaitMs = 25;
 
   FramePump(ByteSource& source, FrameHandler onValidFrame, ErrorHandler onDeviceError);
   FramePump(const FramePump&) = delete;

@@ -102,6 +102,8 @@ void TForm1::SetUpTimers() {
   commandStart_.setSingleShot(true);
   commandStart_.setTimerType(Qt::PreciseTimer);
   commandStart_.setInterval(kCommandDelayMs);
+  displayRefresh_.setParent(this);
+  displayRefresh_.setObjectName(QStringLiteral("displayRefresh"));
   displayRefresh_.setSingleShot(true);
   connect(&timerFCHeartbeat, &QTimer::timeout, this, &TForm1::timerFCHeartbeatTimer);
   connect(&timerFCCommand, &QTimer::timeout, this, &TForm1::timerFCCommandTimer);

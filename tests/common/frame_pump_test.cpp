@@ -153,7 +153,7 @@ void FramePumpTest::burst_isReadInFewReads() {
   QTRY_COMPARE(seqs_.size(), size_t(100));
   writer.join();
   QCOMPARE(pump_->counts().bytes, uint64_t(2100));
-  // A read per 15 ms or so takes seven frames or more; a read per wake, two or three.
+  // A read per batch wait takes seven frames or more; a read per wake, two or three.
   const size_t bytesPerRead = static_cast<size_t>(pump_->counts().bytes) / pump_->reads();
   QVERIFY2(bytesPerRead >= 100, qPrintable(QString::number(bytesPerRead)));
 }

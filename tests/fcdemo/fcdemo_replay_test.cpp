@@ -89,7 +89,9 @@ bool FcdemoReplayTest::RecordLive(const QString& path, int frames, Shown& shown)
   under_->Child<QAction>("acDisconnect")->trigger();
   if (!QTest::qWaitFor([&] { return under_->Status(2) == path + QStringLiteral(" saved"); }, 10000))
     return false;
-  QTest::qWait(100);  // the display tick after the last frame
+  // The display tick after the last frame.
+  if (!QTest::qWaitFor([&] { return !under_->Child<QTimer>("displayRefresh")->isActive(); }))
+    return false;
   shown = ShownIn(*under_);
   return true;
 }
@@ -100,7 +102,8 @@ void FcdemoReplayTest::ReplayAtMax(const QString& path) {
   form.OpenRecording(path);
   QVERIFY(form.session().Replaying());
   QTRY_VERIFY(form.session().replay()->ended());
-  QTest::qWait(100);  // the display tick after the last frame
+  // The display tick after the last frame.
+  QTRY_VERIFY(!under_->Child<QTimer>("displayRefresh")->isActive());
 }
 
 void FcdemoReplayTest::liveSessionReplaysToTheSameDisplay_data() {

@@ -111,7 +111,8 @@ void TestGimcalReplay::liveSessionReplaysToTheSameDisplay() {
                              5000);
     Child<QAction>(*form, "acDisconnect")->trigger();
     QTRY_COMPARE(Status(*form, 2), path + QStringLiteral(" saved"));
-    QTest::qWait(100);
+    // The values that came last are on the screen with the next display tick.
+    QTRY_VERIFY(!Child<QTimer>(*form, "timerDisplay")->isActive());
     live = ShownIn(*form);
   }
   QVERIFY(live.log.size() >= 5);
@@ -127,7 +128,7 @@ void TestGimcalReplay::liveSessionReplaysToTheSameDisplay() {
   // A command button during the replay sends nothing.
   Child<QPushButton>(*form, "btnVersion")->click();
   QTRY_VERIFY(form->session().replay()->ended());
-  QTest::qWait(100);
+  QTRY_VERIFY(!Child<QTimer>(*form, "timerDisplay")->isActive());
   const Shown replayed = ShownIn(*form);
   QCOMPARE(replayed.cells, live.cells);
   QCOMPARE(replayed.log, live.log);
