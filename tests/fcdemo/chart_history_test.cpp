@@ -87,8 +87,6 @@ void PrintTo(const PictureCase& c, std::ostream* os) {
   *os << c.points << " points, " << c.width << " px, axis " << c.room << " of the data";
 }
 
-class ChartHistoryPicture : public ::testing::TestWithParam<PictureCase> {};
-
 // The case's walk, in the history and in full.
 std::vector<Point> AppendWalk(const PictureCase& pc, ChartHistory& history) {
   const std::vector<float> ys = WalkWithSpikes(pc.points, static_cast<unsigned>(pc.points));
@@ -103,12 +101,23 @@ std::vector<Point> AppendWalk(const PictureCase& pc, ChartHistory& history) {
   return all;
 }
 
+// The case's walk in the history, and the x range the chart shows.
+class ChartHistoryPicture : public ::testing::TestWithParam<PictureCase> {
+ protected:
+  void SetUp() override {
+    all = AppendWalk(GetParam(), history);
+    x0 = all.front().x;
+    x1 = x0 + (all.back().x - x0) * GetParam().room;
+  }
+
+  ChartHistory history;
+  std::vector<Point> all;
+  double x0 = 0;
+  double x1 = 0;
+};
+
 TEST_P(ChartHistoryPicture, MatchesExactDecimationWithinOnePixel) {
   const PictureCase& pc = GetParam();
-  ChartHistory history;
-  const std::vector<Point> all = AppendWalk(pc, history);
-  const double x0 = all.front().x;
-  const double x1 = x0 + (all.back().x - x0) * pc.room;
   const std::vector<Point> drawn = history.Decimate(x0, x1, pc.width);
   EXPECT_TRUE(WithinOnePixel(Reduce(drawn, x0, x1, pc.width), Reduce(all, x0, x1, pc.width)));
   // Two points per column at most, and one each side to lead in and out.
@@ -121,10 +130,6 @@ TEST_P(ChartHistoryPicture, MatchesExactDecimationWithinOnePixel) {
 // be the very points the whole span's reduction has there.
 TEST_P(ChartHistoryPicture, NewestColumnsAreTheWholeSpansColumns) {
   const PictureCase& pc = GetParam();
-  ChartHistory history;
-  const std::vector<Point> all = AppendWalk(pc, history);
-  const double x0 = all.front().x;
-  const double x1 = x0 + (all.back().x - x0) * pc.room;
   const std::vector<Point> whole = history.Decimate(x0, x1, pc.width);
   for (const int first : {1, pc.width / 2, pc.width - 1}) {
     std::vector<double> expected;
