@@ -71,6 +71,14 @@ QCPItemText* CornerText(QCustomPlot& plot, QCPLayer* layer, double x, double y,
   return text;
 }
 
+QVector<QCPGraphData> GraphData(const std::vector<ChartHistory::Point>& points,
+                                ChartHistory::Axis axis) {
+  QVector<QCPGraphData> data;
+  data.reserve(static_cast<qsizetype>(points.size()));
+  for (const ChartHistory::Point& p : points) data.append(QCPGraphData(p.Key(axis), p.y));
+  return data;
+}
+
 void PlaceVertical(QCPItemStraightLine* line, double key) {
   line->point1->setCoords(key, 0);
   line->point2->setCoords(key, 1);
@@ -335,10 +343,7 @@ void LiveLineChart::Fill() {
   const View view{range.lower, range.upper, PlotWidth(), axis_};
   const std::vector<ChartHistory::Point> points =
       history_.Decimate(view.low, view.high, view.columns, axis_);
-  QVector<QCPGraphData> data;
-  data.reserve(static_cast<qsizetype>(points.size()));
-  for (const ChartHistory::Point& p : points) data.append(QCPGraphData(p.Key(axis_), p.y));
-  graph_->data()->set(data, true);
+  graph_->data()->set(GraphData(points, axis_), true);
   filled_ = view;
   filledLastKey_ = history_.empty() ? view.low : history_.LastKey(axis_);
   wholeLineChanged_ = true;
@@ -375,10 +380,7 @@ bool LiveLineChart::FillNewest(bool statistics) {
   } else {
     line.removeAfter(std::prev(kept)->key);
   }
-  QVector<QCPGraphData> data;
-  data.reserve(static_cast<qsizetype>(points.size()));
-  for (const ChartHistory::Point& p : points) data.append(QCPGraphData(p.Key(axis_), p.y));
-  line.add(data, true);
+  line.add(GraphData(points, axis_), true);
   filledLastKey_ = lastKey;
   changedFrom_ = std::min(changedFrom_.value_or(from), from);
   if (statistics) {
